@@ -1,0 +1,168 @@
+#include "app/ComMainForm.h"
+
+#include "app/CommandTable.h"
+#include "controls/HexEdits.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The layout was drawn at this many pixels per inch.
+constexpr double DesignDpi = 120.0;
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    createComponents();
+    FormCreate();
+}
+
+int TfrmMain::scaled(int designPixels) const
+{
+    return qRound(designPixels * logicalDpiX() / DesignDpi);
+}
+
+void TfrmMain::createComponents()
+{
+    auto place = [this](QWidget *w, int left, int top, int width, int height) {
+        w->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
+    };
+    auto name = [](QObject *o, const char *objectName) { o->setObjectName(QLatin1String(objectName)); };
+
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+
+    Panel1 = new QFrame(central);
+    name(Panel1, "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setFixedHeight(scaled(49));
+    column->addWidget(Panel1);
+
+    // Speed buttons: they act on a click and never take the keyboard focus.
+    btnStartStop = new QToolButton(Panel1);
+    name(btnStartStop, "btnStartStop");
+    btnStartStop->setText(QStringLiteral("Open"));
+    btnStartStop->setFocusPolicy(Qt::NoFocus);
+    place(btnStartStop, 200, 8, 105, 33);
+
+    btpPortSetting = new QToolButton(Panel1);
+    name(btpPortSetting, "btpPortSetting");
+    btpPortSetting->setText(QStringLiteral("Port Settings"));
+    btpPortSetting->setFocusPolicy(Qt::NoFocus);
+    place(btpPortSetting, 32, 8, 97, 33);
+
+    Panel2 = new QFrame(central);
+    name(Panel2, "Panel2");
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    column->addWidget(Panel2, 1);
+
+    Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
+    name(Label1, "Label1");
+    place(Label1, 32, 24, 88, 16);
+    Label1->adjustSize(); // labels size to their text, whatever font the desktop gives
+
+    niAddress = new THexEdit(Panel2);
+    name(niAddress, "niAddress");
+    niAddress->setNumBase(ebHex);
+    niAddress->setMinValue(0);
+    niAddress->setMaxValue(0);
+    niAddress->setValidate(false);
+    niAddress->setValue(0);
+    niAddress->setAccessibleName(QStringLiteral("Node Address"));
+    Label1->setBuddy(niAddress);
+    place(niAddress, 32, 40, 105, 24);
+
+    rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
+    name(rgCommand, "rgCommand");
+    new QVBoxLayout(rgCommand);
+    rgCommandItems = new QButtonGroup(rgCommand);
+    rgCommandItems->setExclusive(true);
+    place(rgCommand, 32, 80, 273, 193);
+
+    cbValues = new QComboBox(Panel2);
+    name(cbValues, "cbValues");
+    cbValues->setEditable(true);
+    cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
+    cbValues->addItem(QStringLiteral("0"));
+    cbValues->setAccessibleName(QStringLiteral("Value"));
+    place(cbValues, 32, 304, 145, 24);
+
+    btnSend = new QPushButton(QStringLiteral("Send"), Panel2);
+    name(btnSend, "btnSend");
+    place(btnSend, 198, 304, 107, 33);
+
+    StatusBar = statusBar();
+    name(StatusBar, "StatusBar");
+    StatusBar->setFixedHeight(scaled(25));
+    StatusText = new QLabel(StatusBar);
+    name(StatusText, "StatusText");
+    StatusBar->addWidget(StatusText, 1);
+
+    // Enter belongs to the window: it clicks Send from whichever control has the focus.
+    // A default button has no effect in a main window, so the keys are routed here.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, &TfrmMain::pressDefaultButton);
+    }
+
+    // The outer size was drawn as 343 x 480; the frame around the client area is the
+    // window manager's, so the client area is what is set here.
+    resize(scaled(337), scaled(446));
+    move(scaled(302), scaled(329));
+}
+
+void TfrmMain::FormCreate()
+{
+    niAddress->setValue(DefaultNodeAddress);
+    cbValues->setCurrentIndex(0);
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    btnSend->setEnabled(false);
+    for (std::size_t row = 0; row < CommandNames.size(); ++row) {
+        auto *item = new QRadioButton(text(CommandNames[row]), rgCommand);
+        item->setObjectName(QStringLiteral("rgCommand%1").arg(row));
+        rgCommandItems->addButton(item, static_cast<int>(row));
+        rgCommand->layout()->addWidget(item);
+    }
+    rgCommandItems->button(0)->setChecked(true);
+
+    setTabOrder(btnSend, niAddress);
+    setTabOrder(niAddress, rgCommandItems->button(0));
+    setTabOrder(rgCommandItems->button(0), cbValues);
+    niAddress->setFocus();
+}
+
+int TfrmMain::CommandIndex() const
+{
+    return rgCommandItems->checkedId();
+}
+
+void TfrmMain::pressDefaultButton()
+{
+    if (btnSend->isEnabled())
+        btnSend->click();
+}
+
+void TfrmMain::setStatus(const QString &text)
+{
+    StatusText->setText(text);
+}

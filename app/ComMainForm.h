@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class THexEdit;
+
+// The tool's only window: node address, command and value, the port buttons, Send and
+// a one-line status. Every user action is one handler here.
+class TfrmMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+
+    QFrame *Panel1 = nullptr;
+    QToolButton *btnStartStop = nullptr;
+    QToolButton *btpPortSetting = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *Label1 = nullptr;
+    THexEdit *niAddress = nullptr;
+    QGroupBox *rgCommand = nullptr;
+    QButtonGroup *rgCommandItems = nullptr;
+    QComboBox *cbValues = nullptr;
+    QPushButton *btnSend = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *StatusText = nullptr;
+
+    // Row of the checked command, -1 when none is.
+    int CommandIndex() const;
+
+private:
+    void createComponents();
+    void FormCreate();
+    void pressDefaultButton();
+    void setStatus(const QString &text);
+    int scaled(int designPixels) const;
+};

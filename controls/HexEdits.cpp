@@ -1,0 +1,232 @@
+#include "controls/HexEdits.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+namespace {
+
+constexpr QChar Backspace(8);
+
+QString upperAscii(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
+}
+
+bool isHexDigitChar(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
+}
+
+} // namespace
+
+THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(MaxFieldLength);
+    setValue(0);
+}
+
+HexRange THexEdit::range() const
+{
+    return {BaseRadix[m_numBase], m_validate, m_minValue, m_maxValue};
+}
+
+void THexEdit::setNumBase(TEditBase base)
+{
+    const int32_t n = Value();
+    m_numBase = base;
+    setValue(n);
+}
+
+void THexEdit::setMaxValue(int32_t value)
+{
+    m_maxValue = std::max(value, 0);
+    renormalise();
+}
+
+void THexEdit::setMinValue(int32_t value)
+{
+    m_minValue = std::max(value, 0);
+    renormalise();
+}
+
+void THexEdit::setValidate(bool on)
+{
+    m_validate = on;
+    renormalise();
+}
+
+int32_t THexEdit::Value() const
+{
+    return TextToValue(text(), BaseRadix[m_numBase]);
+}
+
+void THexEdit::setValue(int32_t value)
+{
+    const QString digits = ValueToText(ClampValue(value, range()), BaseRadix[m_numBase]);
+    if (digits != text()) // rewriting identical digits would reset caret and selection
+        setText(digits);
+}
+
+bool THexEdit::IsValidChar(QChar key) const
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = selectionLength();
+    if (key == Backspace)
+        return IsValidText(TextAfterBackspace(text(), start, length), range());
+    if (!isHexDigitChar(key))
+        return false;
+    return IsValidText(TextAfterInsert(text(), start, length, key), range());
+}
+
+bool THexEdit::CanPaste() const
+{
+    const QString clip = QGuiApplication::clipboard()->text();
+    if (clip.isEmpty())
+        return true; // nothing to paste: the edit changes nothing
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    return IsValidText(TextAfterInsert(text(), start, selectionLength(), clip), range());
+}
+
+bool THexEdit::CanCut() const
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    return IsValidText(TextAfterRemovingSelection(text(), start, selectionLength()), range());
+}
+
+bool THexEdit::CanDelete() const
+{
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    return IsValidText(TextAfterDelete(text(), start, selectionLength()), range());
+}
+
+THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
+{
+    if (e->matches(QKeySequence::Copy))
+        return KeyRole::Copy;
+    if (e->matches(QKeySequence::Paste))
+        return KeyRole::Paste;
+    if (e->matches(QKeySequence::Cut))
+        return KeyRole::Cut;
+
+    const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
+    switch (e->key()) {
+    case Qt::Key_Delete:
+        if (mods == Qt::NoModifier || mods == Qt::ControlModifier)
+            return KeyRole::Delete;
+        return KeyRole::Refused;
+    case Qt::Key_Backspace:
+        return (mods & ~Qt::ShiftModifier) ? KeyRole::Refused : KeyRole::Backspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return KeyRole::WindowKey;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return KeyRole::Navigation;
+    default:
+        break;
+    }
+    if (mods & (Qt::ControlModifier | Qt::MetaModifier))
+        return KeyRole::Refused; // Ctrl+A, Ctrl+Z, word deletes and the like
+    if (mods & Qt::AltModifier)
+        return KeyRole::WindowKey; // mnemonics belong to the window
+    if (e->text().isEmpty())
+        return KeyRole::WindowKey; // function keys and other keys without a character
+    return KeyRole::Character;
+}
+
+bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
+{
+    switch (role) {
+    case KeyRole::Copy:
+        return true; // copying never changes the text
+    case KeyRole::Paste:
+        return CanPaste();
+    case KeyRole::Cut:
+        return CanCut();
+    case KeyRole::Delete:
+        return CanDelete();
+    case KeyRole::Backspace:
+        return IsValidChar(Backspace);
+    case KeyRole::Character: {
+        const QString typed = upperAscii(e->text());
+        return typed.size() == 1 && IsValidChar(typed.front());
+    }
+    case KeyRole::Refused:
+        return false;
+    case KeyRole::Navigation:
+    case KeyRole::WindowKey:
+        return true;
+    }
+    return false;
+}
+
+bool THexEdit::event(QEvent *e)
+{
+    // QLineEdit leaves some keys (Ctrl+Delete among them) to window shortcuts; the keys
+    // this field edits with are claimed here so their guard always gets to decide.
+    if (e->type() == QEvent::ShortcutOverride) {
+        const KeyRole role = roleOf(static_cast<QKeyEvent *>(e));
+        if (role != KeyRole::Navigation && role != KeyRole::WindowKey && role != KeyRole::Refused) {
+            e->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(e);
+}
+
+void THexEdit::keyPressEvent(QKeyEvent *e)
+{
+    const KeyRole role = roleOf(e);
+    if (role == KeyRole::WindowKey) {
+        e->ignore(); // Enter and the like go on to the window
+        return;
+    }
+    if (!allows(role, e)) {
+        e->accept(); // refused edits are dropped silently
+        return;
+    }
+    if (role == KeyRole::Delete && (e->modifiers() & Qt::ControlModifier)) {
+        del(); // Ctrl+Delete removes what its guard checked, not a whole word
+        e->accept();
+        return;
+    }
+    if (role == KeyRole::Character) {
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), upperAscii(e->text()), e->isAutoRepeat(),
+                        e->count());
+        QLineEdit::keyPressEvent(&upper);
+        e->setAccepted(upper.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void THexEdit::focusInEvent(QFocusEvent *e)
+{
+    const bool leftClick = e->reason() == Qt::MouseFocusReason
+                           && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    if (!leftClick)
+        selectAll();
+    QLineEdit::focusInEvent(e);
+}
+
+void THexEdit::focusOutEvent(QFocusEvent *e)
+{
+    QLineEdit::focusOutEvent(e);
+    // A popup (the context menu) takes the focus only for a moment: its action still
+    // works on the text and selection as they are.
+    if (e->reason() != Qt::PopupFocusReason)
+        renormalise();
+}

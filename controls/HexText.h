@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+
+// Text rules of the number entry field, kept apart from the widget so they can be
+// checked without a window. The field's number lives only in its text.
+
+enum TEditBase { ebHex, ebDec, ebOct, ebBin };
+
+inline constexpr int BaseRadix[] = {16, 10, 8, 2};
+
+// Longest text the field holds; the guards look at most this far past the caret.
+inline constexpr int MaxFieldLength = 255;
+
+struct HexRange {
+    int radix = 16;
+    bool validate = false;
+    int32_t minValue = 0;
+    int32_t maxValue = 0;
+};
+
+// Digits to number, never failing: any character maps to some digit value and the
+// result wraps modulo 2^32, so it may read as negative.
+int32_t TextToValue(QStringView text, int radix);
+
+// Number to upper-case digits without leading zeros; v is expected non-negative.
+QString ValueToText(int32_t v, int radix);
+
+// Negative numbers become 0; with validation on, the range applies (minimum tested first).
+int32_t ClampValue(int32_t v, const HexRange &range);
+
+// Whether every character is an upper-case digit of the radix and, with validation on,
+// the number lies in range. An empty text is valid (it stands for 0).
+bool IsValidText(QStringView text, const HexRange &range);
+
+// Substring from the 1-based position start with at most count characters.
+QString Copy(const QString &text, int start, int count);
+
+// The text an edit would leave behind, given text, selection start and selection length.
+QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted);
+QString TextAfterRemovingSelection(const QString &text, int selStart, int selLength);
+QString TextAfterBackspace(const QString &text, int selStart, int selLength);
+QString TextAfterDelete(const QString &text, int selStart, int selLength);

@@ -1,0 +1,298 @@
+// The number field as a user drives it: real key events through Qt Test, the real
+// clipboard, real focus changes.
+#include "tests/support/QtPrinters.h"
+#include "controls/HexEdits.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown, active window with the field and a second control to move the focus to.
+class HexEditTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto *layout = new QVBoxLayout(&window);
+        edit = new THexEdit(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+    }
+
+    // Puts a text in the field the way a program would, with caret or selection.
+    void given(const QString &text, int selStart, int selLength = 0)
+    {
+        edit->setText(text);
+        if (selLength > 0)
+            edit->setSelection(selStart, selLength);
+        else
+            edit->setCursorPosition(selStart);
+    }
+
+    void useDecimalRange(int32_t min, int32_t max)
+    {
+        edit->setNumBase(ebDec);
+        edit->setMinValue(min);
+        edit->setMaxValue(max);
+        edit->setValidate(true);
+    }
+
+    QWidget window;
+    THexEdit *edit = nullptr;
+    QLineEdit *other = nullptr;
+};
+
+TEST_F(HexEditTest, ShowsItsValueInEachBase)
+{
+    EXPECT_EQ(edit->text(), "0");
+    const struct {
+        TEditBase base;
+        const char *text;
+    } cases[] = {{ebHex, "FF"}, {ebDec, "255"}, {ebOct, "377"}, {ebBin, "11111111"}};
+    for (const auto &c : cases) {
+        edit->setNumBase(c.base);
+        edit->setValue(255);
+        EXPECT_EQ(edit->text(), c.text);
+        EXPECT_EQ(edit->Value(), 255);
+    }
+}
+
+TEST_F(HexEditTest, PropertyWritesClampAndRenormalise)
+{
+    edit->setValue(-5);
+    EXPECT_EQ(edit->text(), "0");
+
+    edit->setMinValue(-7);
+    EXPECT_EQ(edit->MinValue(), 0);
+
+    edit->setMinValue(16);
+    edit->setMaxValue(32);
+    edit->setValidate(true);
+    EXPECT_EQ(edit->text(), "10"); // turning validation on re-normalises 0 up to the minimum
+    edit->setValue(100);
+    EXPECT_EQ(edit->text(), "20");
+    edit->setValue(3);
+    EXPECT_EQ(edit->text(), "10");
+
+    edit->setMinValue(32);
+    edit->setMaxValue(16);
+    edit->setValue(32);
+    EXPECT_EQ(edit->text(), "10"); // min > max: the minimum itself becomes the maximum
+}
+
+TEST_F(HexEditTest, SwitchingTheBaseKeepsTheNumber)
+{
+    given("1F", 2);
+    edit->setNumBase(ebDec);
+    EXPECT_EQ(edit->text(), "31");
+
+    edit->setNumBase(ebHex);
+    given("FFFFFFFF", 8);
+    edit->setNumBase(ebDec);
+    EXPECT_EQ(edit->text(), "0"); // eight F digits read as -1, which clamps to 0
+}
+
+struct TypingCase {
+    const char *name;
+    TEditBase base;
+    const char *before;
+    int caret;
+    const char *typed;
+    const char *after;
+};
+
+TEST_F(HexEditTest, TypedCharactersAreUpperCasedOrDropped)
+{
+    const TypingCase cases[] = {
+        {"lower-case letter becomes upper case", ebHex, "", 0, "a", "A"},
+        {"letter past F is dropped", ebHex, "1", 1, "g", "1"},
+        {"space is dropped", ebHex, "1", 1, " ", "1"},
+        {"punctuation is dropped", ebHex, "1", 1, "-+.x", "1"},
+        {"digit inserted at the caret", ebHex, "12", 1, "f", "1F2"},
+        {"9 is no octal digit", ebOct, "7", 1, "9", "7"},
+        {"A is no decimal digit", ebDec, "7", 1, "A", "7"},
+        {"binary takes 0 and 1 only", ebBin, "1", 1, "0121", "1011"},
+    };
+    for (const auto &c : cases) {
+        edit->setNumBase(c.base);
+        given(QString::fromLatin1(c.before), c.caret);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        EXPECT_EQ(edit->text(), c.after) << c.name;
+    }
+}
+
+TEST_F(HexEditTest, RangeCheckRefusesDigitsThatLeaveTheRange)
+{
+    useDecimalRange(0, 100);
+    given("10", 2);
+    QTest::keyClick(edit, Qt::Key_0);
+    EXPECT_EQ(edit->text(), "100");
+    QTest::keyClick(edit, Qt::Key_0);
+    EXPECT_EQ(edit->text(), "100"); // 1000 is out of range
+}
+
+TEST_F(HexEditTest, BackspaceAndDeleteAreGuardedAtEveryPosition)
+{
+    const struct {
+        const char *name;
+        const char *before;
+        int selStart, selLength;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *after;
+    } cases[] = {
+        {"backspace at the start", "12", 0, 0, Qt::Key_Backspace, Qt::NoModifier, "12"},
+        {"backspace in the middle", "123", 2, 0, Qt::Key_Backspace, Qt::NoModifier, "13"},
+        {"backspace on a selection", "1234", 1, 2, Qt::Key_Backspace, Qt::NoModifier, "14"},
+        {"delete at the end", "12", 2, 0, Qt::Key_Delete, Qt::NoModifier, "12"},
+        {"delete at the start", "123", 0, 0, Qt::Key_Delete, Qt::NoModifier, "23"},
+        {"delete on a selection", "1234", 1, 2, Qt::Key_Delete, Qt::NoModifier, "14"},
+        // Ctrl+Delete removes what its guard checks: one digit, not the whole word
+        {"ctrl+delete", "1234", 1, 0, Qt::Key_Delete, Qt::ControlModifier, "134"},
+    };
+    for (const auto &c : cases) {
+        given(QString::fromLatin1(c.before), c.selStart, c.selLength);
+        QTest::keyClick(edit, c.key, c.mods);
+        EXPECT_EQ(edit->text(), c.after) << c.name;
+    }
+}
+
+TEST_F(HexEditTest, DeletionsThatLeaveTheRangeAreRefused)
+{
+    useDecimalRange(10, 100);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    } keys[] = {
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Delete, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier},
+        {Qt::Key_Delete, Qt::ShiftModifier},
+    };
+    for (const auto &k : keys) {
+        given("15", 1, 1); // removing the 5 leaves 1, below the minimum
+        QTest::keyClick(edit, k.key, k.mods);
+        EXPECT_EQ(edit->text(), "15") << QKeySequence(k.key | k.mods).toString().toStdString();
+    }
+}
+
+TEST_F(HexEditTest, ClipboardKeysPasteOnlyValidText)
+{
+    const struct {
+        const char *clipboard;
+        bool accepted;
+    } cases[] = {{"FF", true}, {"ff", false}, {"1 2", false}, {"1\n2", false}, {"0G", false}};
+    const QKeyCombination pasteKeys[] = {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert};
+    for (const auto &c : cases) {
+        for (const auto key : pasteKeys) {
+            QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
+            given("12", 1);
+            QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+            const QString expected = c.accepted ? "1" + QString::fromLatin1(c.clipboard) + "2" : "12";
+            EXPECT_EQ(edit->text(), expected) << c.clipboard << " with " << QKeySequence(key).toString().toStdString();
+        }
+    }
+}
+
+TEST_F(HexEditTest, CopyAlwaysWorksAndCutIsGuarded)
+{
+    for (const auto key : {Qt::ControlModifier | Qt::Key_C, Qt::ControlModifier | Qt::Key_Insert}) {
+        QGuiApplication::clipboard()->clear();
+        given("ABC", 1, 1);
+        QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "B");
+        EXPECT_EQ(edit->text(), "ABC");
+    }
+    for (const auto key : {Qt::ControlModifier | Qt::Key_X, Qt::ShiftModifier | Qt::Key_Delete}) {
+        given("ABC", 1, 1);
+        QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(edit->text(), "AC");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), "B");
+    }
+}
+
+TEST_F(HexEditTest, SelectAllAndUndoNeverReachTheControl)
+{
+    given("12", 2);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_3);
+    EXPECT_EQ(edit->text(), "123"); // had Ctrl+A selected all, 3 would have replaced it
+
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "123");
+}
+
+TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
+{
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, key == Qt::Key_Escape ? "\x1b" : "\r");
+        QApplication::sendEvent(edit, &press);
+        EXPECT_FALSE(press.isAccepted()) << key;
+    }
+}
+
+TEST_F(HexEditTest, TextIsLimitedTo255CharactersWhateverTheRoute)
+{
+    QGuiApplication::clipboard()->setText(QString(300, u'1'));
+    given("", 0);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text().size(), 255);
+
+    given("", 0);
+    edit->paste(); // the context menu's route
+    EXPECT_EQ(edit->text().size(), 255);
+}
+
+TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
+{
+    const struct {
+        const char *before;
+        bool validate;
+        const char *after;
+    } cases[] = {
+        {"0010", false, "10"},
+        {"", false, "0"},
+        {"FFFFFFFF", false, "0"},
+        {"1FFFFFFFF", false, "0"},
+        {"ff", false, "31F"}, // left by an unguarded paste: each f reads as 47
+        {"50", true, "20"},   // range 16..32
+        {"", true, "10"},
+    };
+    for (const auto &c : cases) {
+        edit->setMinValue(16);
+        edit->setMaxValue(32);
+        edit->setValidate(c.validate);
+        edit->setFocus();
+        edit->setText(QString::fromLatin1(c.before)); // as the context menu or a drop would
+        other->setFocus();
+        EXPECT_EQ(edit->text(), c.after) << c.before;
+    }
+}
+
+TEST_F(HexEditTest, FocusByKeyboardSelectsAllButALeftClickDoesNot)
+{
+    edit->setText("1234");
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "1234");
+
+    other->setFocus();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(edit->hasSelectedText());
+
+}
+
+} // namespace

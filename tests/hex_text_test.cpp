@@ -1,0 +1,120 @@
+// The number field's text rules, without a widget.
+#include "tests/support/QtPrinters.h"
+#include "controls/HexText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TextToValueCase {
+    const char *text;
+    int radix;
+    int32_t value;
+};
+
+TEST(TextToValue, ReadsDigitsAndWrapsWithoutError)
+{
+    const TextToValueCase cases[] = {
+        {"", 16, 0},
+        {"0", 16, 0},
+        {"10", 16, 16},
+        {"FF", 16, 255},
+        {"0010", 16, 16},
+        {"7FFFFFFF", 16, INT32_MAX},
+        {"FFFFFFFF", 16, -1},                 // eight F digits read as -1
+        {"1FFFFFFFF", 16, -1},                // a ninth digit wraps away
+        {"123456789", 16, 0x23456789},
+        {"255", 10, 255},
+        {"4294967296", 10, 0},                // 2^32 wraps to 0
+        {"377", 8, 255},
+        {"11111111", 2, 255},
+        {"a", 16, 42},                        // lower case is no digit: 'a' - 48 - 7
+        {":", 16, 10},                        // ':' gives 10, just below the letter shift
+        {"G", 16, 16},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TextToValue(QString::fromLatin1(c.text), c.radix), c.value) << c.text << " radix " << c.radix;
+}
+
+TEST(ValueToText, WritesUpperCaseDigitsWithoutLeadingZeros)
+{
+    const struct {
+        int32_t value;
+        int radix;
+        const char *text;
+    } cases[] = {
+        {0, 16, "0"},         {255, 16, "FF"},  {255, 10, "255"},         {255, 8, "377"},
+        {255, 2, "11111111"}, {16, 16, "10"},   {INT32_MAX, 16, "7FFFFFFF"}, {0, 2, "0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ValueToText(c.value, c.radix), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST(ClampValue, AppliesZeroFloorAndTheRangeMinimumFirst)
+{
+    const struct {
+        int32_t value;
+        bool validate;
+        int32_t min, max;
+        int32_t expected;
+    } cases[] = {
+        {-5, false, 0, 0, 0},     {100, false, 0, 0, 100}, {INT32_MIN, false, 0, 0, 0},
+        {100, true, 16, 32, 32},  {3, true, 16, 32, 16},   {20, true, 16, 32, 20},
+        // with min > max, values below the minimum become it, everything else the maximum
+        {32, true, 32, 16, 16},   {5, true, 32, 16, 32},   {40, true, 32, 16, 16},
+        {-1, true, 16, 32, 16},
+    };
+    for (const auto &c : cases) {
+        const HexRange range{16, c.validate, c.min, c.max};
+        EXPECT_EQ(ClampValue(c.value, range), c.expected)
+            << c.value << " validate " << c.validate << " range " << c.min << ".." << c.max;
+    }
+}
+
+TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
+{
+    const struct {
+        const char *text;
+        int radix;
+        bool validate;
+        int32_t min, max;
+        bool valid;
+    } cases[] = {
+        {"", 16, false, 0, 0, true},
+        {"0123456789ABCDEF", 16, false, 0, 0, true},
+        {"ff", 16, false, 0, 0, false},
+        {"1 2", 16, false, 0, 0, false},
+        {"G", 16, false, 0, 0, false},
+        {"A", 10, false, 0, 0, false},
+        {"9", 8, false, 0, 0, false},
+        {"2", 2, false, 0, 0, false},
+        {"101", 2, false, 0, 0, true},
+        {"100", 10, true, 0, 100, true},
+        {"1000", 10, true, 0, 100, false},
+        {"", 10, true, 1, 100, false},        // empty stands for 0, below the minimum
+        {"", 10, true, 0, 100, true},
+        {"FFFFFFFF", 16, true, 0, 100, false}, // reads as -1
+        {"20", 16, true, 32, 16, false},       // min > max: nothing is in range
+    };
+    for (const auto &c : cases) {
+        const HexRange range{c.radix, c.validate, c.min, c.max};
+        EXPECT_EQ(IsValidText(QString::fromLatin1(c.text), range), c.valid)
+            << '"' << c.text << "\" radix " << c.radix << " validate " << c.validate;
+    }
+}
+
+TEST(CandidateTexts, PredictTheTextEachEditLeaves)
+{
+    const QString t = QStringLiteral("12345");
+    EXPECT_EQ(TextAfterInsert(t, 2, 0, QStringLiteral("A")), QStringLiteral("12A345"));
+    EXPECT_EQ(TextAfterInsert(t, 1, 3, QStringLiteral("FF")), QStringLiteral("1FF5"));
+    EXPECT_EQ(TextAfterBackspace(t, 0, 0), t);                  // caret at the start
+    EXPECT_EQ(TextAfterBackspace(t, 3, 0), QStringLiteral("1245"));
+    EXPECT_EQ(TextAfterBackspace(t, 1, 2), QStringLiteral("145"));
+    EXPECT_EQ(TextAfterDelete(t, 5, 0), t);                     // caret at the end
+    EXPECT_EQ(TextAfterDelete(t, 0, 0), QStringLiteral("2345"));
+    EXPECT_EQ(TextAfterDelete(t, 0, 5), QString());
+    EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), QStringLiteral("1234"));
+}
+
+} // namespace

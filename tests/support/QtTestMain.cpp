@@ -1,0 +1,11 @@
+// Runs the tests inside one QApplication, as widgets and the clipboard need one.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
