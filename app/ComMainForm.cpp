@@ -1,13 +1,17 @@
 #include "app/ComMainForm.h"
 
 #include "app/CommandTable.h"
+#include "app/ErrorBox.h"
 #include "controls/HexEdits.h"
+#include "port/ComDataPacket.h"
+#include "port/ComPort.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -16,6 +20,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Where the port's settings are kept between runs.
+const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
 
 // The layout was drawn at this many pixels per inch.
 constexpr double DesignDpi = 120.0;
@@ -32,6 +39,17 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     createComponents();
     FormCreate();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The port would tell us of its closing after our controls are gone: stop listening first.
+    disconnect(ComPort, nullptr, this, nullptr);
+    try {
+        ComPort->Close();
+    } catch (const EComPort &) {
+        // closed all the same; the window is going away
+    }
 }
 
 int TfrmMain::scaled(int designPixels) const
@@ -118,6 +136,16 @@ void TfrmMain::createComponents()
     name(StatusText, "StatusText");
     StatusBar->addWidget(StatusText, 1);
 
+    ComPort = new TComPort(this);
+    connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
+    connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
+    ComDataPacket = new TComDataPacket(this);
+    ComDataPacket->SetComPort(ComPort);
+    ComDataPacket->Size = 100;
+
+    connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
+    connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
+
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
     // A default button has no effect in a main window, so the keys are routed here.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -154,6 +182,60 @@ void TfrmMain::FormCreate()
 int TfrmMain::CommandIndex() const
 {
     return rgCommandItems->checkedId();
+}
+
+void TfrmMain::OpenClick()
+{
+    try {
+        if (ComPort->Connected()) {
+            ComPort->Close();
+            btnStartStop->setText(QStringLiteral("Open port"));
+            btnSend->setEnabled(false);
+            setStatus(QStringLiteral("Port closed well"));
+        } else {
+            ComPort->LoadSettings(SettingsPath);
+            ComPort->Open();
+            btnStartStop->setText(QStringLiteral("Close port"));
+            btnSend->setEnabled(true);
+            setStatus(QStringLiteral("Port opened well"));
+        }
+    } catch (const EComPort &e) {
+        setStatus(QStringLiteral("Error: ") + e.message());
+    } catch (...) {
+        setStatus(QStringLiteral("Error happened during opening the port, check settings"));
+    }
+}
+
+void TfrmMain::btnSettingsClick()
+{
+    try {
+        ComPort->LoadSettings(SettingsPath);
+    } catch (...) {
+        QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
+                                 QStringLiteral("Cannot load port settings, use dialog box for set-up"));
+    }
+    // What the dialog or the store raises is not expected here: the default error box
+    // shows it, and after a failed dialog nothing is stored.
+    try {
+        ComPort->ShowSetupDialog(this);
+        ComPort->StoreSettings(SettingsPath);
+    } catch (...) {
+        ShowDefaultErrorBox(this);
+    }
+}
+
+// The port tells of opening and closing by whatever route, the setup dialog's reopening
+// included; Send follows, so it is never enabled on a closed port.
+void TfrmMain::ComPortOpen()
+{
+    btnStartStop->setText(QStringLiteral("Stop"));
+    btnSend->setEnabled(true);
+}
+
+void TfrmMain::ComPortClose()
+{
+    btnStartStop->setText(QStringLiteral("Start"));
+    btnSend->setEnabled(false);
 }
 
 void TfrmMain::pressDefaultButton()

@@ -10,6 +10,8 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class TComDataPacket;
+class TComPort;
 class THexEdit;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
@@ -20,6 +22,7 @@ class TfrmMain : public QMainWindow
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
+    ~TfrmMain() override;
 
     QFrame *Panel1 = nullptr;
     QToolButton *btnStartStop = nullptr;
@@ -33,9 +36,16 @@ public:
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
     QLabel *StatusText = nullptr;
+    TComPort *ComPort = nullptr;
+    TComDataPacket *ComDataPacket = nullptr;
 
     // Row of the checked command, -1 when none is.
     int CommandIndex() const;
+
+    void OpenClick();
+    void btnSettingsClick();
+    void ComPortOpen();
+    void ComPortClose();
 
 private:
     void createComponents();

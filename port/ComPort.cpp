@@ -1,0 +1,168 @@
+#include "port/ComPort.h"
+
+#include "port/ComSetupFrm.h"
+#include "port/PortNames.h"
+#include "port/SerialDevice.h"
+#include "port/SettingsStore.h"
+
+#include <QSettings>
+#include <QSocketNotifier>
+
+// What POSIX has no counterpart for is kept as configured and not applied: DiscardNull
+// (received bytes are dropped anyway), EventChar and Events (arrival is the one event
+// watched), Buffer (the kernel sizes its own queues), the read timeouts (reads never wait)
+// and TxContinueOnXoff (Linux never stops sending after it has sent XOFF).
+
+TComPort::TComPort(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("ComPort"));
+}
+
+TComPort::~TComPort()
+{
+    try {
+        Close();
+    } catch (...) {
+        // the device is released all the same; there is no one left to tell
+    }
+}
+
+void TComPort::applyLine(int fd) const
+{
+    KernelTermios line;
+    int err = SerialDevice::GetLine(fd, line);
+    if (err == 0)
+        err = BuildTermios(m_settings, line);
+    if (err == 0)
+        err = SerialDevice::SetLine(fd, line);
+    if (err == 0)
+        err = SerialDevice::SetModemLines(fd, m_settings.FlowControl.ControlDTR == dtrEnable,
+                                          m_settings.FlowControl.ControlRTS == rtsEnable);
+    if (err != 0)
+        throw EComPort(QStringLiteral("SetCommState function failed"), err);
+}
+
+void TComPort::Open()
+{
+    if (Connected())
+        return;
+    int fd = -1;
+    if (const int err = SerialDevice::Open(m_settings.Port, fd))
+        throw EComPort(QStringLiteral("Unable to open com port"), err);
+    try {
+        applyLine(fd);
+        int lines = 0;
+        if (const int err = SerialDevice::ReadModemLines(fd, lines))
+            throw EComPort(QStringLiteral("GetCommModemStatus function failed"), err);
+    } catch (...) {
+        SerialDevice::Close(fd);
+        throw;
+    }
+    m_fd = fd;
+    m_rxNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_rxNotifier, &QSocketNotifier::activated, this, &TComPort::readArrived);
+    emit AfterOpen();
+}
+
+void TComPort::Close()
+{
+    if (!Connected())
+        return;
+    delete m_rxNotifier;
+    m_rxNotifier = nullptr;
+    const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
+    SerialDevice::Close(m_fd);
+    m_fd = -1;
+    emit AfterClose();
+    if (err != 0)
+        throw EComPort(QStringLiteral("PurgeComm function failed"), err);
+}
+
+qint64 TComPort::WriteStr(const QByteArray &text)
+{
+    if (!Connected())
+        throw EComPort(QStringLiteral("WriteFile function failed"), EBADF);
+    qsizetype written = 0;
+    if (const int err = SerialDevice::Write(m_fd, text.constData(), text.size(),
+                                            m_settings.Timeouts.writeTotal(text.size()), written))
+        throw EComPort(QStringLiteral("WriteFile function failed"), err);
+    return written;
+}
+
+void TComPort::readArrived()
+{
+    QByteArray bytes;
+    bool hungUp = false;
+    const int err = SerialDevice::ReadAvailable(m_fd, bytes, hungUp);
+    if (!bytes.isEmpty())
+        emit BytesReceived(bytes);
+    // A gone device stays readable for ever: stop watching it at once rather than spin.
+    if (hungUp || err != 0)
+        m_rxNotifier->setEnabled(false);
+}
+
+void TComPort::SetSettings(const TComSettings &settings)
+{
+    const TComSettings before = m_settings;
+    m_settings = settings;
+    if (!Connected() || before == settings)
+        return;
+    if (before.Port != settings.Port) {
+        Close();
+        Open();
+        return;
+    }
+    applyLine(m_fd);
+}
+
+void TComPort::LoadSettings(const QString &settingsPath)
+{
+    const auto location = SettingsLocationFor(settingsPath, objectName());
+    if (!location)
+        throw EComPort(QStringLiteral("Failed to load settings"));
+
+    TComSettings loaded = m_settings;
+    bool complete = true;
+    try {
+        QSettings store(location->filePath, QSettings::IniFormat);
+        // A file that cannot be read holds nothing: every value reads as missing. One that
+        // cannot be parsed is damaged, and loading it fails.
+        if (store.status() == QSettings::FormatError)
+            complete = false;
+        store.beginGroup(location->group);
+        ReadSettingsRecord(store, loaded);
+    } catch (const std::exception &) {
+        complete = false;
+    }
+    // What was read before a failure stays set, as one update.
+    try {
+        SetSettings(loaded);
+    } catch (const EComPort &) {
+        complete = false;
+    }
+    if (!complete)
+        throw EComPort(QStringLiteral("Failed to load settings"));
+}
+
+void TComPort::StoreSettings(const QString &settingsPath) const
+{
+    const auto location = SettingsLocationFor(settingsPath, objectName());
+    if (!location)
+        throw EComPort(QStringLiteral("Failed to store settings"));
+    QSettings store(location->filePath, QSettings::IniFormat);
+    store.beginGroup(location->group);
+    WriteSettingsRecord(store, m_settings);
+    store.endGroup();
+    // QSettings writes a new file and renames it over the old one, so a failed store
+    // leaves the previous file as it was.
+    store.sync();
+    if (store.status() != QSettings::NoError)
+        throw EComPort(QStringLiteral("Failed to store settings"));
+}
+
+void TComPort::ShowSetupDialog(QWidget *parent)
+{
+    TComSetupFrm dialog(m_settings, SetupPortNames(SystemPortNames(), m_settings.Port), parent);
+    if (dialog.exec() == QDialog::Accepted)
+        SetSettings(dialog.Chosen());
+}

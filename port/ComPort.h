@@ -1,0 +1,60 @@
+#pragma once
+
+#include "port/ComTypes.h"
+#include "port/EComPort.h"
+
+#include <QByteArray>
+#include <QObject>
+
+class QSocketNotifier;
+class QWidget;
+
+// The serial port as the window sees it: open, close, write, settings load and store and
+// the setup dialog. Received bytes are read on the main thread as they arrive and handed
+// on through BytesReceived; no thread of its own is needed.
+class TComPort : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TComPort(QObject *parent = nullptr);
+    ~TComPort() override;
+
+    bool Connected() const { return m_fd >= 0; }
+
+    const TComSettings &Settings() const { return m_settings; }
+
+    // Takes the settings as one update. On an open port they apply at once, and a new port
+    // name closes and reopens it. The settings are kept even when applying them fails.
+    void SetSettings(const TComSettings &settings);
+
+    // Opens the device named by the port setting; AfterOpen runs before it returns.
+    void Open();
+
+    // Closes the device if open (it is released even when a step fails); AfterClose runs
+    // before it returns.
+    void Close();
+
+    // Blocks until every byte is written or the write timeout has passed; returns how
+    // many were written.
+    qint64 WriteStr(const QByteArray &text);
+
+    void LoadSettings(const QString &settingsPath);
+    void StoreSettings(const QString &settingsPath) const;
+
+    // Runs the modal setup dialog; OK applies its choices as one update.
+    void ShowSetupDialog(QWidget *parent);
+
+signals:
+    void AfterOpen();
+    void AfterClose();
+    void BytesReceived(const QByteArray &bytes);
+
+private:
+    void applyLine(int fd) const;
+    void readArrived();
+
+    TComSettings m_settings;
+    int m_fd = -1;
+    QSocketNotifier *m_rxNotifier = nullptr;
+};

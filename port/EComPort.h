@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// What the serial-port layer raises: the failure's message, followed by the system's
+// error code where there is one.
+class EComPort : public std::runtime_error
+{
+public:
+    explicit EComPort(const QString &message) : std::runtime_error(message.toStdString()) {}
+    EComPort(const QString &message, int errorCode)
+        : EComPort(QStringLiteral("%1 (win error code: %2)").arg(message).arg(errorCode))
+    {
+    }
+
+    QString message() const { return QString::fromUtf8(what()); }
+};

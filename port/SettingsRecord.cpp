@@ -1,0 +1,83 @@
+#include "port/SettingsRecord.h"
+
+const QStringList &BaudRateTexts()
+{
+    static const QStringList texts = {"Custom", "110",   "300",   "600",   "1200",   "2400",   "4800",   "9600",
+                                      "14400",  "19200", "38400", "56000", "57600", "115200", "128000", "256000"};
+    return texts;
+}
+
+const QStringList &DataBitsTexts()
+{
+    static const QStringList texts = {"5", "6", "7", "8"};
+    return texts;
+}
+
+const QStringList &StopBitsTexts()
+{
+    static const QStringList texts = {"1", "1.5", "2"};
+    return texts;
+}
+
+const QStringList &ParityTexts()
+{
+    static const QStringList texts = {"None", "Odd", "Even", "Mark", "Space"};
+    return texts;
+}
+
+const QStringList &FlowControlTexts()
+{
+    static const QStringList texts = {"Hardware", "Software", "None", "Custom"};
+    return texts;
+}
+
+int IndexOfText(const QStringList &texts, const QString &text)
+{
+    for (int i = 0; i < texts.size(); ++i)
+        if (texts[i].compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int32_t BaudRateValue(TBaudRate rate, int32_t customRate)
+{
+    if (rate == brCustom)
+        return customRate;
+    return BaudRateTexts().at(rate).toInt();
+}
+
+TFlowControl FlowControlOf(const TComFlowControl &flow)
+{
+    const bool xonXoffOff = !flow.XonXoffIn && !flow.XonXoffOut;
+    const bool xonXoffOn = flow.XonXoffIn && flow.XonXoffOut;
+    if (flow.ControlRTS == rtsHandshake && flow.OutCTSFlow && xonXoffOff)
+        return fcHardware;
+    if (flow.ControlRTS == rtsDisable && !flow.OutCTSFlow && xonXoffOn)
+        return fcSoftware;
+    if (flow.ControlRTS == rtsDisable && !flow.OutCTSFlow && xonXoffOff)
+        return fcNone;
+    return fcCustom;
+}
+
+void ApplyFlowControl(TFlowControl kind, TComFlowControl &flow)
+{
+    switch (kind) {
+    case fcHardware:
+        flow.ControlRTS = rtsHandshake;
+        flow.OutCTSFlow = true;
+        flow.XonXoffIn = flow.XonXoffOut = false;
+        break;
+    case fcSoftware:
+        flow.ControlRTS = rtsDisable;
+        flow.OutCTSFlow = false;
+        flow.XonXoffIn = flow.XonXoffOut = true;
+        break;
+    case fcNone:
+        flow.ControlRTS = rtsDisable;
+        flow.OutCTSFlow = false;
+        flow.XonXoffIn = flow.XonXoffOut = false;
+        break;
+    case fcCustom:
+        break;
+    }
+}

@@ -1,0 +1,87 @@
+#include "port/SettingsStore.h"
+
+#include "port/SettingsRecord.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath, const QString &componentName)
+{
+    const qsizetype slash = settingsPath.indexOf(u'\\');
+    const QString root = settingsPath.left(slash < 0 ? settingsPath.size() : slash);
+    // Both roots map to the user's own file: a machine-wide one would be writable by root alone.
+    if (root.compare(u"HKEY_LOCAL_MACHINE", Qt::CaseInsensitive) != 0
+        && root.compare(u"HKEY_CURRENT_USER", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+
+    QStringList keys = settingsPath.mid(root.size()).split(u'\\', Qt::SkipEmptyParts);
+    if (!keys.isEmpty() && keys.front().compare(u"Software", Qt::CaseInsensitive) == 0)
+        keys.removeFirst();
+    if (keys.isEmpty())
+        return std::nullopt;
+
+    const QString configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return SettingsLocation{configDir + u'/' + keys.join(u'/') + QStringLiteral(".ini"), componentName};
+}
+
+namespace {
+
+[[noreturn]] void fail(const char *why)
+{
+    throw std::runtime_error(why);
+}
+
+// A missing text reads as empty; a value of another kind (a list, bytes) cannot be used.
+QString readText(const QSettings &store, const QString &key)
+{
+    const QVariant value = store.value(key);
+    if (!value.isValid())
+        return {};
+    if (value.typeId() != QMetaType::QString)
+        fail("stored value is not a text");
+    return value.toString();
+}
+
+// A text that matches none of the choices (an empty one included) falls back.
+template <typename Enum>
+Enum readChoice(const QSettings &store, const QString &key, const QStringList &choices, Enum fallback)
+{
+    const int index = IndexOfText(choices, readText(store, key));
+    return index < 0 ? fallback : static_cast<Enum>(index);
+}
+
+} // namespace
+
+void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
+{
+    settings.Port = readText(store, QStringLiteral("Port"));
+    settings.BaudRate = readChoice(store, QStringLiteral("BaudRate"), BaudRateTexts(), br9600);
+    if (settings.BaudRate == brCustom) {
+        const QVariant rate = store.value(QStringLiteral("CustomBaudRate"));
+        bool isInteger = false;
+        const int value = rate.typeId() == QMetaType::QString ? rate.toString().toInt(&isInteger) : 0;
+        if (!isInteger)
+            fail("CustomBaudRate is missing or not an integer");
+        settings.CustomBaudRate = value;
+    }
+    settings.StopBits = readChoice(store, QStringLiteral("StopBits"), StopBitsTexts(), sbOne);
+    settings.DataBits = readChoice(store, QStringLiteral("DataBits"), DataBitsTexts(), dbEight);
+    settings.Parity.Bits = readChoice(store, QStringLiteral("Parity"), ParityTexts(), prNone);
+    ApplyFlowControl(readChoice(store, QStringLiteral("FlowControl"), FlowControlTexts(), fcCustom),
+                     settings.FlowControl);
+}
+
+void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
+{
+    store.setValue(QStringLiteral("Port"), settings.Port);
+    store.setValue(QStringLiteral("BaudRate"), BaudRateTexts().at(settings.BaudRate));
+    if (settings.BaudRate == brCustom)
+        store.setValue(QStringLiteral("CustomBaudRate"), settings.CustomBaudRate);
+    store.setValue(QStringLiteral("StopBits"), StopBitsTexts().at(settings.StopBits));
+    store.setValue(QStringLiteral("DataBits"), DataBitsTexts().at(settings.DataBits));
+    store.setValue(QStringLiteral("Parity"), ParityTexts().at(settings.Parity.Bits));
+    store.setValue(QStringLiteral("FlowControl"), FlowControlTexts().at(FlowControlOf(settings.FlowControl)));
+}

@@ -1,0 +1,282 @@
+// The port layer on real pseudo-terminals: opening, the line it leaves in the kernel,
+// refusals, exclusive use, writing, receiving and the other end going away.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Pty.h"
+
+#include "port/ComDataPacket.h"
+#include "port/ComPort.h"
+#include "port/LineSettings.h"
+#include "port/SerialDevice.h"
+#include "port/SettingsRecord.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+class ComPortTest : public testing::Test
+{
+protected:
+    // Settings for the pseudo-terminal, with short write timeouts to keep tests quick.
+    TComSettings onPty(const Pty &pty) const
+    {
+        TComSettings s;
+        s.Port = pty.slavePath();
+        s.BaudRate = br9600;
+        s.Timeouts.WriteTotalConstant = 200;
+        s.Timeouts.WriteTotalMultiplier = 0;
+        return s;
+    }
+
+    KernelTermios lineOf(const Pty &pty) const
+    {
+        KernelTermios t{};
+        EXPECT_EQ(SerialDevice::GetLine(pty.slaveFd(), t), 0);
+        return t;
+    }
+
+    // The message Open raises, or "" when it opens.
+    static std::string openError(TComPort &port)
+    {
+        try {
+            port.Open();
+            return {};
+        } catch (const EComPort &e) {
+            return e.what();
+        }
+    }
+
+    Pty pty;
+    TComPort port;
+};
+
+TEST_F(ComPortTest, OpensAndClosesWithNotifications)
+{
+    QSignalSpy opened(&port, &TComPort::AfterOpen);
+    QSignalSpy closed(&port, &TComPort::AfterClose);
+    port.SetSettings(onPty(pty));
+
+    port.Open();
+    EXPECT_TRUE(port.Connected());
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(closed.count(), 0);
+
+    port.Close();
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(closed.count(), 1);
+    port.Close(); // closing a closed port does nothing
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(ComPortTest, LeavesTheAskedLineInTheKernel)
+{
+    const struct {
+        const char *what;
+        TBaudRate rate;
+        int32_t custom;
+        TStopBits stop;
+        TFlowControl flow;
+        uint32_t speed;
+    } cases[] = {
+        {"9600 8N1", br9600, 0, sbOne, fcNone, 9600},
+        {"custom 250000, two stop bits", brCustom, 250000, sbTwo, fcNone, 250000},
+        {"14400 has no kernel name", br14400, 0, sbOne, fcNone, 14400},
+        {"hardware flow", br115200, 0, sbOne, fcHardware, 115200},
+        {"software flow", br19200, 0, sbTwo, fcSoftware, 19200},
+    };
+    for (const auto &c : cases) {
+        TComSettings s = onPty(pty);
+        s.BaudRate = c.rate;
+        s.CustomBaudRate = c.custom;
+        s.StopBits = c.stop;
+        ApplyFlowControl(c.flow, s.FlowControl);
+        port.SetSettings(s);
+        ASSERT_EQ(openError(port), "") << c.what;
+
+        const KernelTermios t = lineOf(pty);
+        KernelTermios expected = t;
+        ASSERT_EQ(BuildTermios(s, expected), 0);
+        EXPECT_EQ(LineSpeed(t), c.speed) << c.what;
+        EXPECT_TRUE(DeviceKept(expected, t)) << c.what;
+        EXPECT_EQ(t.c_cflag, expected.c_cflag) << c.what;
+        EXPECT_EQ(t.c_iflag, expected.c_iflag) << c.what;
+        EXPECT_EQ(t.c_lflag, expected.c_lflag) << c.what;
+        port.Close();
+    }
+}
+
+TEST_F(ComPortTest, RefusedSettingsReportTheirMessageAndLeaveThePortClosed)
+{
+    const struct {
+        const char *what;
+        void (*change)(TComSettings &);
+    } cases[] = {
+        // a pseudo-terminal silently drops parity and smaller sizes; that is a refusal too
+        {"even parity", [](TComSettings &s) { s.Parity.Bits = prEven; }},
+        {"seven data bits", [](TComSettings &s) { s.DataBits = dbSeven; }},
+        {"1.5 stop bits", [](TComSettings &s) { s.StopBits = sbOneAndHalf; }},
+        {"RTS toggling", [](TComSettings &s) { s.FlowControl.ControlRTS = rtsToggle; }},
+    };
+    for (const auto &c : cases) {
+        TComSettings s = onPty(pty);
+        c.change(s);
+        port.SetSettings(s);
+        EXPECT_EQ(openError(port), "SetCommState function failed (win error code: 22)") << c.what;
+        EXPECT_FALSE(port.Connected()) << c.what;
+    }
+    port.SetSettings(onPty(pty));
+    EXPECT_EQ(openError(port), "") << "a refused open leaves nothing held";
+}
+
+TEST_F(ComPortTest, DevicesThatCannotBeOpenedNameTheSystemsCode)
+{
+    const struct {
+        const char *port;
+        const char *message;
+    } cases[] = {
+        {"/dev/no-such-serial-device", "Unable to open com port (win error code: 2)"},
+        {"COM1", "Unable to open com port (win error code: 2)"}, // means /dev/COM1 here
+        {"", "Unable to open com port (win error code: 2)"},
+        {"/dev/null", "Unable to open com port (win error code: 25)"}, // not a terminal
+    };
+    for (const auto &c : cases) {
+        TComSettings s;
+        s.Port = QString::fromLatin1(c.port);
+        port.SetSettings(s);
+        EXPECT_EQ(openError(port), c.message) << c.port;
+        EXPECT_FALSE(port.Connected());
+    }
+    EXPECT_EQ(SerialDevice::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
+    EXPECT_EQ(SerialDevice::DevicePath("/dev/serial/by-id/x"), "/dev/serial/by-id/x");
+}
+
+TEST_F(ComPortTest, ASecondOpenerIsRefusedUntilTheFirstCloses)
+{
+    port.SetSettings(onPty(pty));
+    port.Open();
+
+    TComPort second;
+    second.SetSettings(onPty(pty));
+    EXPECT_EQ(openError(second), "Unable to open com port (win error code: 16)");
+
+    port.Close();
+    EXPECT_EQ(openError(second), "");
+}
+
+TEST_F(ComPortTest, WritesEveryByteAndReturnsTheCount)
+{
+    port.SetSettings(onPty(pty));
+    port.Open();
+    const QByteArray line("10 B C8 \r\n");
+    EXPECT_EQ(port.WriteStr(line), line.size());
+    EXPECT_EQ(pty.read(line.size()), line);
+}
+
+TEST_F(ComPortTest, AWriteHeldByXoffReturnsShortAfterItsTimeout)
+{
+    TComSettings s = onPty(pty);
+    ApplyFlowControl(fcSoftware, s.FlowControl);
+    port.SetSettings(s);
+    port.Open();
+    pty.write("\x13"); // XOFF from the node
+    QTest::qWait(20);
+
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(port.WriteStr("10 P 0 \r\n"), 0);
+    EXPECT_GE(clock.elapsed(), 190);
+    EXPECT_LT(clock.elapsed(), 1000);
+}
+
+TEST_F(ComPortTest, AWriteToAGoneDeviceFails)
+{
+    port.SetSettings(onPty(pty));
+    port.Open();
+    pty.closeMaster();
+    try {
+        port.WriteStr("10 P 0 \r\n");
+        FAIL() << "the write succeeded";
+    } catch (const EComPort &e) {
+        EXPECT_STREQ(e.what(), "WriteFile function failed (win error code: 5)");
+    }
+}
+
+TEST_F(ComPortTest, ReceivedBytesAreCollectedIntoPacketsOfTheSize)
+{
+    TComDataPacket packet;
+    packet.SetComPort(&port);
+    QSignalSpy packets(&packet, &TComDataPacket::Packet);
+    port.SetSettings(onPty(pty));
+    port.Open();
+
+    pty.write(QByteArray(250, 'r'));
+    QTRY_COMPARE(packets.count(), 2);
+    EXPECT_EQ(packets.at(0).at(0).toByteArray(), QByteArray(100, 'r'));
+}
+
+// CPU time this process has used, user and system, in milliseconds.
+double cpuMilliseconds()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+TEST_F(ComPortTest, AHangUpLeavesTheProcessIdle)
+{
+    port.SetSettings(onPty(pty));
+    port.Open();
+    pty.closeMaster();
+
+    const double before = cpuMilliseconds();
+    QTest::qWait(500); // the event loop runs; a port that kept watching would spin here
+    EXPECT_LT(cpuMilliseconds() - before, 100.0);
+
+    EXPECT_THROW(port.Close(), EComPort); // the flush fails on a gone device...
+    EXPECT_FALSE(port.Connected());        // ...but the device is released
+}
+
+TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)
+{
+    port.SetSettings(onPty(pty));
+    port.Open();
+
+    TComSettings faster = onPty(pty);
+    faster.BaudRate = br115200;
+    port.SetSettings(faster);
+    EXPECT_EQ(LineSpeed(lineOf(pty)), 115200u);
+
+    Pty other;
+    QStringList events;
+    QObject listener; // the connections end with it, before events goes
+    QObject::connect(&port, &TComPort::AfterClose, &listener, [&] { events << "closed"; });
+    QObject::connect(&port, &TComPort::AfterOpen, &listener, [&] { events << "opened"; });
+    TComSettings moved = faster;
+    moved.Port = other.slavePath();
+    port.SetSettings(moved);
+    EXPECT_EQ(events, QStringList({"closed", "opened"}));
+    port.WriteStr("x");
+    EXPECT_EQ(other.read(1), "x");
+
+    TComPort onFirst;
+    onFirst.SetSettings(onPty(pty));
+    EXPECT_EQ(openError(onFirst), "") << "the first device was released";
+}
+
+TEST_F(ComPortTest, DestroyingAnOpenPortReleasesTheDevice)
+{
+    {
+        TComPort temporary;
+        temporary.SetSettings(onPty(pty));
+        temporary.Open();
+    }
+    port.SetSettings(onPty(pty));
+    EXPECT_EQ(openError(port), "");
+}
+
+} // namespace

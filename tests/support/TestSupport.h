@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+
+class QWidget;
+
+// A private settings folder for one test: XDG_CONFIG_HOME points into it while it lives.
+class TempConfigHome
+{
+public:
+    TempConfigHome();
+    ~TempConfigHome();
+
+    QString path() const { return m_dir.path(); }
+    // Where the tool keeps its port settings under this folder.
+    QString settingsFile() const { return m_dir.path() + QStringLiteral("/Tarvelle/Orvane.ini"); }
+    void writeSettingsFile(const QByteArray &contents) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious;
+};
+
+// Runs action on the next modal window (dialog or message box) as soon as it shows.
+void OnNextModal(std::function<void(QWidget *)> action);
+
+// The text of the message box that the next call of trigger() shows, closed with OK.
+QString MessageBoxTextDuring(const std::function<void()> &trigger);
