@@ -60,9 +60,11 @@ void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
     settings.Port = readText(store, QStringLiteral("Port"));
     settings.BaudRate = readChoice(store, QStringLiteral("BaudRate"), BaudRateTexts(), br9600);
     if (settings.BaudRate == brCustom) {
+        // From the file it reads as text; what this process stored itself may still be a number.
         const QVariant rate = store.value(QStringLiteral("CustomBaudRate"));
+        const bool scalar = rate.typeId() == QMetaType::QString || rate.typeId() == QMetaType::Int;
         bool isInteger = false;
-        const int value = rate.typeId() == QMetaType::QString ? rate.toString().toInt(&isInteger) : 0;
+        const int value = scalar ? rate.toString().toInt(&isInteger) : 0;
         if (!isInteger)
             fail("CustomBaudRate is missing or not an integer");
         settings.CustomBaudRate = value;

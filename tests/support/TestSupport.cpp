@@ -4,7 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
+
+#include <deque>
+#include <memory>
 
 TempConfigHome::TempConfigHome()
     : m_previous(qgetenv("XDG_CONFIG_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
@@ -28,37 +32,68 @@ void TempConfigHome::writeSettingsFile(const QByteArray &contents) const
         qFatal("cannot write the settings file");
 }
 
-void OnNextModal(std::function<void(QWidget *)> action)
-{
-    auto *poll = new QTimer(qApp);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, action = std::move(action)] {
+namespace {
+
+// Handlers waiting for modal windows, served in the order they were asked for; each
+// modal window goes to one handler only.
+struct ModalQueue {
+    struct Waiting {
+        int id;
+        std::function<void(QWidget *)> action;
+    };
+    std::deque<Waiting> waiting;
+    int lastId = 0;
+    QPointer<QWidget> lastServed;
+    QTimer *poll = nullptr;
+
+    void serve()
+    {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal && ++*tries < 500)
-            return; // not shown yet; give up after five seconds
-        poll->stop();
-        poll->deleteLater();
-        if (modal)
-            action(modal);
-    });
-    poll->start(10);
+        if (!modal || modal == lastServed || waiting.empty())
+            return;
+        lastServed = modal;
+        auto action = std::move(waiting.front().action);
+        waiting.pop_front();
+        if (waiting.empty())
+            poll->stop();
+        action(modal);
+    }
+};
+
+ModalQueue &modalQueue()
+{
+    static ModalQueue queue;
+    if (!queue.poll) {
+        queue.poll = new QTimer(qApp);
+        QObject::connect(queue.poll, &QTimer::timeout, [] { modalQueue().serve(); });
+    }
+    return queue;
+}
+
+} // namespace
+
+int OnNextModal(std::function<void(QWidget *)> action)
+{
+    ModalQueue &queue = modalQueue();
+    queue.waiting.push_back({++queue.lastId, std::move(action)});
+    queue.poll->start(10);
+    return queue.lastId;
+}
+
+void CancelOnNextModal(int id)
+{
+    std::erase_if(modalQueue().waiting, [id](const auto &w) { return w.id == id; });
 }
 
 QString MessageBoxTextDuring(const std::function<void()> &trigger)
 {
-    struct Seen {
-        bool waiting = true;
-        QString text = QStringLiteral("<no message box>");
-    };
-    auto seen = std::make_shared<Seen>();
-    OnNextModal([seen](QWidget *modal) {
-        if (!seen->waiting)
-            return; // trigger() showed nothing; this modal belongs to someone else
+    QString text = QStringLiteral("<no message box>");
+    const int id = OnNextModal([&text](QWidget *modal) {
         if (auto *box = qobject_cast<QMessageBox *>(modal))
-            seen->text = box->text();
+            text = box->text();
         modal->close();
     });
     trigger();
-    seen->waiting = false;
-    return seen->text;
+    CancelOnNextModal(id); // when trigger() showed nothing, a later modal is not ours
+    return text;
 }

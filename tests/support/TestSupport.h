@@ -27,7 +27,10 @@ private:
 };
 
 // Runs action on the next modal window (dialog or message box) as soon as it shows.
-void OnNextModal(std::function<void(QWidget *)> action);
+// Actions asked for one after another get the modal windows in the order they show.
+int OnNextModal(std::function<void(QWidget *)> action);
+// Withdraws an action that has not run yet.
+void CancelOnNextModal(int id);
 
 // The text of the message box that the next call of trigger() shows, closed with OK.
 QString MessageBoxTextDuring(const std::function<void()> &trigger);

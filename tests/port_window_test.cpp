@@ -1,0 +1,278 @@
+// The window's port button, settings button and the port's notifications, on real
+// pseudo-terminals with a private settings file.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestSupport.h"
+
+#include "app/ComMainForm.h"
+#include "port/ComPort.h"
+#include "port/ComSetupFrm.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class PortWindowTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        form = std::make_unique<TfrmMain>();
+        form->show();
+    }
+
+    void storePort(const QString &port, const char *baudRate = "9600")
+    {
+        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + "\nBaudRate=" + baudRate
+                               + "\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n");
+    }
+
+    QString stored(const char *key) const
+    {
+        QSettings file(home.settingsFile(), QSettings::IniFormat);
+        return file.value(QStringLiteral("ComPort/") + key, "<missing>").toString();
+    }
+
+    QString status() const { return form->StatusText->text(); }
+    QString caption() const { return form->btnStartStop->text(); }
+    void clickPort() { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); }
+
+    // Clicks Port Settings and lets dialogAction drive the setup dialog.
+    void runSettings(std::function<void(TComSetupFrm *)> dialogAction)
+    {
+        OnNextModal([dialogAction](QWidget *modal) {
+            auto *dialog = qobject_cast<TComSetupFrm *>(modal);
+            ASSERT_NE(dialog, nullptr) << "expected the setup dialog";
+            dialogAction(dialog);
+        });
+        QTest::mouseClick(form->btpPortSetting, Qt::LeftButton);
+    }
+
+    static std::string openError(const Pty &pty)
+    {
+        TComPort probe;
+        TComSettings s;
+        s.Port = pty.slavePath();
+        probe.SetSettings(s);
+        try {
+            probe.Open();
+            return {};
+        } catch (const EComPort &e) {
+            return e.what();
+        }
+    }
+
+    TempConfigHome home;
+    Pty pty;
+    std::unique_ptr<TfrmMain> form;
+};
+
+TEST_F(PortWindowTest, ThePortButtonOpensClosesAndOpensAgain)
+{
+    storePort(pty.slavePath());
+    const struct {
+        const char *caption;
+        const char *status;
+        bool sendEnabled;
+    } steps[] = {
+        {"Close port", "Port opened well", true},
+        {"Open port", "Port closed well", false},
+        {"Close port", "Port opened well", true},
+    };
+    for (const auto &step : steps) {
+        clickPort();
+        EXPECT_EQ(caption(), step.caption);
+        EXPECT_EQ(status(), step.status);
+        EXPECT_EQ(form->btnSend->isEnabled(), step.sendEnabled);
+        EXPECT_EQ(form->ComPort->Connected(), step.sendEnabled);
+    }
+}
+
+TEST_F(PortWindowTest, FailedOpensOnlyChangeTheStatus)
+{
+    const struct {
+        const char *what;
+        std::function<void(PortWindowTest &)> arrange;
+        const char *status;
+    } cases[] = {
+        {"nothing stored", [](PortWindowTest &) {}, "Error: Unable to open com port (win error code: 2)"},
+        {"no such device", [](PortWindowTest &t) { t.storePort("ttyNoSuchAdapter9"); },
+         "Error: Unable to open com port (win error code: 2)"},
+        {"damaged settings",
+         [](PortWindowTest &t) { t.home.writeSettingsFile("[ComPort]\nPort=x\nBaudRate=Custom\n"); },
+         "Error: Failed to load settings"},
+        {"parity a pseudo-terminal drops",
+         [](PortWindowTest &t) {
+             t.home.writeSettingsFile("[ComPort]\nPort=" + t.pty.slavePath().toUtf8() + "\nParity=Even\n");
+         },
+         "Error: SetCommState function failed (win error code: 22)"},
+    };
+    for (const auto &c : cases) {
+        c.arrange(*this);
+        clickPort();
+        EXPECT_EQ(status(), c.status) << c.what;
+        EXPECT_EQ(caption(), "Open") << c.what;
+        EXPECT_FALSE(form->btnSend->isEnabled()) << c.what;
+        EXPECT_FALSE(form->ComPort->Connected()) << c.what;
+    }
+}
+
+TEST_F(PortWindowTest, APortHeldElsewhereIsBusy)
+{
+    storePort(pty.slavePath());
+    TfrmMain otherInstance;
+    QTest::mouseClick(otherInstance.btnStartStop, Qt::LeftButton);
+    ASSERT_EQ(otherInstance.StatusText->text(), "Port opened well");
+
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 16)");
+
+    QTest::mouseClick(otherInstance.btnStartStop, Qt::LeftButton);
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well");
+}
+
+TEST_F(PortWindowTest, TheDialogsChoicesAreStoredAndUsedByTheNextOpen)
+{
+    storePort(pty.slavePath(), "1200");
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("19200");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("BaudRate"), "19200");
+    EXPECT_EQ(stored("Port"), pty.slavePath()) << "the virtual port stays listed and chosen";
+
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well");
+    EXPECT_EQ(form->ComPort->Settings().BaudRate, br19200);
+}
+
+TEST_F(PortWindowTest, WithNothingStoredTheDialogStartsOnTheFallbacks)
+{
+    runSettings([](TComSetupFrm *dialog) {
+        EXPECT_EQ(dialog->cbPort->currentIndex(), -1);
+        EXPECT_EQ(dialog->cbBaudRate->currentText(), "9600");
+        EXPECT_EQ(dialog->cbDataBits->currentText(), "8");
+        EXPECT_EQ(dialog->cbStopBits->currentText(), "1");
+        EXPECT_EQ(dialog->cbParity->currentText(), "None");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("Port"), "");
+    EXPECT_EQ(stored("BaudRate"), "9600");
+}
+
+TEST_F(PortWindowTest, CancelStillStoresTheSettingsAsTheyStood)
+{
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("115200");
+        dialog->reject();
+    });
+    EXPECT_EQ(stored("BaudRate"), "9600") << "stored, but not the cancelled choice";
+    EXPECT_EQ(stored("Parity"), "None");
+}
+
+TEST_F(PortWindowTest, AFailedLoadIsToldAndTheDialogStillShows)
+{
+    home.writeSettingsFile("[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=fast\n");
+    bool dialogShown = false;
+    const QString message = MessageBoxTextDuring([&] {
+        runSettings([&](TComSetupFrm *dialog) {
+            dialogShown = true;
+            dialog->reject();
+        });
+    });
+    EXPECT_EQ(message, "Cannot load port settings, use dialog box for set-up");
+    EXPECT_TRUE(dialogShown);
+}
+
+TEST_F(PortWindowTest, AFailedStoreShowsTheDefaultErrorBox)
+{
+    QFile blocker(home.path() + "/Tarvelle"); // a file where the settings folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString message;
+    runSettings([&](TComSetupFrm *dialog) {
+        OnNextModal([&](QWidget *box) {
+            message = qobject_cast<QMessageBox *>(box)->text();
+            EXPECT_EQ(box->windowTitle(), "Orvane motor control software");
+            EXPECT_EQ(qobject_cast<QMessageBox *>(box)->icon(), QMessageBox::Critical);
+            box->close();
+        });
+        dialog->accept();
+    });
+    EXPECT_EQ(message, "Failed to store settings.");
+}
+
+TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+
+    Pty other;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbPort->addItem(other.slavePath()); // as if the system listed it
+        dialog->cbPort->setCurrentText(other.slavePath());
+        dialog->accept();
+    });
+    EXPECT_EQ(caption(), "Stop");
+    EXPECT_TRUE(form->btnSend->isEnabled());
+    EXPECT_EQ(openError(pty), "") << "the first device was released";
+    EXPECT_EQ(openError(other), "Unable to open com port (win error code: 16)");
+    EXPECT_EQ(stored("Port"), other.slavePath());
+}
+
+TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
+{
+    storePort(pty.slavePath());
+    clickPort();
+
+    QString message;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbPort->addItem("ttyGoneAdapter7");
+        dialog->cbPort->setCurrentText("ttyGoneAdapter7");
+        OnNextModal([&](QWidget *box) {
+            message = qobject_cast<QMessageBox *>(box)->text();
+            box->close();
+        });
+        dialog->accept();
+    });
+    EXPECT_EQ(message, "Unable to open com port (win error code: 2)");
+    EXPECT_EQ(caption(), "Start");
+    EXPECT_FALSE(form->btnSend->isEnabled());
+    EXPECT_FALSE(form->ComPort->Connected());
+    EXPECT_EQ(stored("Port"), pty.slavePath()) << "nothing is stored after a failed dialog";
+}
+
+TEST_F(PortWindowTest, BytesFromTheNodeChangeNothingOnScreen)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    pty.write(QByteArray(1000, 'n') + "\r\n");
+    QTest::qWait(100);
+    EXPECT_EQ(status(), "Port opened well");
+    EXPECT_EQ(caption(), "Close port");
+    EXPECT_TRUE(form->btnSend->isEnabled());
+}
+
+TEST_F(PortWindowTest, ClosingTheWindowReleasesAnOpenPort)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    ASSERT_EQ(openError(pty), "Unable to open com port (win error code: 16)");
+    form.reset();
+    EXPECT_EQ(openError(pty), "");
+}
+
+} // namespace
