@@ -1,7 +1,9 @@
 #include "app/ComMainForm.h"
 
+#include "app/CommandLine.h"
 #include "app/CommandTable.h"
 #include "app/ErrorBox.h"
+#include "app/ValueConversion.h"
 #include "controls/HexEdits.h"
 #include "port/ComDataPacket.h"
 #include "port/ComPort.h"
@@ -145,6 +147,7 @@ void TfrmMain::createComponents()
 
     connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
     connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
+    connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
 
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
     // A default button has no effect in a main window, so the keys are routed here.
@@ -236,6 +239,39 @@ void TfrmMain::ComPortClose()
 {
     btnStartStop->setText(QStringLiteral("Start"));
     btnSend->setEnabled(false);
+}
+
+void TfrmMain::btnSendClick()
+{
+    try {
+        const int32_t value = StrToInt(cbValues->currentText());
+        const int32_t address = niAddress->Value();
+        const char code = CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
+        const QByteArray line = FormatCommandLine(address, code, value);
+        AddValueToHistory(cbValues->currentText());
+        const qint64 written = ComPort->WriteStr(line);
+        // Half a line on the wire is no command sent.
+        if (written < line.size()) {
+            setStatus(QStringLiteral("Error: Write timed out (%1 of %2 bytes written)").arg(written).arg(line.size()));
+            return;
+        }
+        setStatus(QStringLiteral("Command sent"));
+    } catch (const EConvertError &e) {
+        setStatus(QStringLiteral("Error: ") + e.message());
+    } catch (const EComPort &e) {
+        setStatus(QStringLiteral("Error: ") + e.message());
+    } catch (...) {
+        setStatus(QStringLiteral("Error happened"));
+    }
+}
+
+// The value box's list keeps each distinct text sent, as typed, in the order first sent.
+void TfrmMain::AddValueToHistory(const QString &text)
+{
+    for (int i = 0; i < cbValues->count(); ++i)
+        if (cbValues->itemText(i) == text)
+            return;
+    cbValues->addItem(text);
 }
 
 void TfrmMain::pressDefaultButton()

@@ -46,10 +46,12 @@ public:
     void btnSettingsClick();
     void ComPortOpen();
     void ComPortClose();
+    void btnSendClick();
 
 private:
     void createComponents();
     void FormCreate();
+    void AddValueToHistory(const QString &text);
     void pressDefaultButton();
     void setStatus(const QString &text);
     int scaled(int designPixels) const;

@@ -1,0 +1,94 @@
+// The value box's text to a number, and the command line built from the three parts.
+#include "tests/support/QtPrinters.h"
+
+#include "app/CommandLine.h"
+#include "app/ValueConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+std::optional<int32_t> converted(const QString &text)
+{
+    try {
+        return StrToInt(text);
+    } catch (const EConvertError &) {
+        return std::nullopt;
+    }
+}
+
+TEST(StrToInt, ReadsDecimalAndPrefixedHexadecimal)
+{
+    const struct {
+        const char *text;
+        int32_t value;
+    } cases[] = {
+        {"0", 0},
+        {"255", 255},
+        {"0123", 123},               // a leading 0 is no octal prefix
+        {"+7", 7},
+        {"-1", -1},
+        {"-0", 0},
+        {"   42", 42},               // leading spaces are skipped
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"00000000000000000000012", 12},
+        {"$ff", 255},
+        {"$FF", 255},
+        {"x1F", 31},
+        {"X1f", 31},
+        {"0x10", 16},
+        {"0X10", 16},
+        {"-$1", -1},                 // the sign applies to hexadecimal too
+        {"$FFFFFFFF", -1},           // eight digits are a 32-bit pattern
+        {"$80000000", INT32_MIN},
+        {"-$FFFFFFFF", 1},
+        {"$000000001", 1},           // leading zeros are not significant
+        {" -$7fffffff", -INT32_MAX},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(converted(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+    }
+}
+
+TEST(StrToInt, RefusesEverythingElseNamingTheWholeText)
+{
+    const char *cases[] = {
+        "", " ", "abc", "12 ", "1 2", "\t12", "12\n", "-", "+", "+-1", "- 1", "$", "x", "0x", "$100000000",
+        "2147483648", "-2147483649", "99999999999999999999", "1e3", "1.0", "0b101", "$fg", "0x-1", "--1",
+    };
+    for (const char *text : cases) {
+        try {
+            const int32_t value = StrToInt(QString::fromLatin1(text));
+            ADD_FAILURE() << '"' << text << "\" converted to " << value;
+        } catch (const EConvertError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
+        }
+    }
+    EXPECT_FALSE(converted(QStringLiteral("\u0661\u0662"))) << "digits of other scripts are not digits";
+    EXPECT_FALSE(converted(QStringLiteral("\uFF11")));
+}
+
+TEST(FormatCommandLine, WritesUpperCaseHexWithoutLeadingZeros)
+{
+    const struct {
+        int32_t address;
+        char code;
+        int32_t value;
+        const char *line;
+    } cases[] = {
+        {16, 'P', 0, "10 P 0 \r\n"},
+        {16, 'B', 200, "10 B C8 \r\n"},
+        {0, 'L', 1, "0 L 1 \r\n"},
+        {-1, 'M', -1, "FFFFFFFF M FFFFFFFF \r\n"},
+        {0x7FFFFFFF, 'A', INT32_MIN, "7FFFFFFF A 80000000 \r\n"},
+        {0xABC, 'I', 0xDEF, "ABC I DEF \r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatCommandLine(c.address, c.code, c.value), QByteArray(c.line)) << c.line;
+    EXPECT_EQ(FormatCommandLine(16, 'B', 200).toHex(' '), "31 30 20 42 20 43 38 20 0d 0a");
+}
+
+} // namespace

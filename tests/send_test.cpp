@@ -1,0 +1,199 @@
+// Send from the window to the bytes at the node, through a real pseudo-terminal.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestSupport.h"
+
+#include "app/ComMainForm.h"
+#include "controls/HexEdits.h"
+#include "port/ComPort.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class SendTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    void openPort(const char *flowControl = "None")
+    {
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\nFlowControl="
+                               + flowControl + "\n");
+        QTest::mouseClick(form.btnStartStop, Qt::LeftButton);
+        ASSERT_EQ(status(), "Port opened well");
+    }
+
+    void typeValue(const QString &text)
+    {
+        form.cbValues->setEditText(text);
+    }
+
+    QStringList history() const
+    {
+        QStringList items;
+        for (int i = 0; i < form.cbValues->count(); ++i)
+            items << form.cbValues->itemText(i);
+        return items;
+    }
+
+    void pressEnterIn(QWidget *w)
+    {
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+    }
+
+    QString status() const { return form.StatusText->text(); }
+
+    TempConfigHome home;
+    Pty pty;
+    TfrmMain form;
+};
+
+TEST_F(SendTest, TheDefaultsSendParameterZeroToNode10)
+{
+    openPort();
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(pty.read(9).toHex(' '), "31 30 20 50 20 30 20 0d 0a");
+    EXPECT_EQ(status(), "Command sent");
+    EXPECT_EQ(history(), QStringList({"0"}));
+}
+
+TEST_F(SendTest, EachValueTextSendsItsNumberOrNothing)
+{
+    openPort();
+    form.rgCommandItems->button(4)->setChecked(true); // LED brightness
+    const struct {
+        const char *text;
+        const char *line; // nullptr: nothing is sent
+    } cases[] = {
+        {"255", "10 B FF \r\n"},
+        {"$ff", "10 B FF \r\n"},
+        {"-1", "10 B FFFFFFFF \r\n"},
+        {"0123", "10 B 7B \r\n"},
+        {"x1F", "10 B 1F \r\n"},
+        {"0X10", "10 B 10 \r\n"},
+        {"+7", "10 B 7 \r\n"},
+        {"-$1", "10 B FFFFFFFF \r\n"},
+        {"  200", "10 B C8 \r\n"},
+        {"-2147483648", "10 B 80000000 \r\n"},
+        {"$FFFFFFFF", "10 B FFFFFFFF \r\n"},
+        {"12 ", nullptr},
+        {"", nullptr},
+        {"abc", nullptr},
+        {"2147483648", nullptr},
+        {"$100000000", nullptr},
+    };
+    for (const auto &c : cases) {
+        typeValue(QString::fromLatin1(c.text));
+        pressEnterIn(form.cbValues->lineEdit());
+        const QByteArray sent = pty.readAll(30);
+        if (c.line) {
+            EXPECT_EQ(sent, QByteArray(c.line)) << '"' << c.text << '"';
+            EXPECT_EQ(status(), "Command sent") << c.text;
+        } else {
+            EXPECT_EQ(sent, QByteArray()) << '"' << c.text << '"';
+            EXPECT_EQ(status(), QStringLiteral("Error: '%1' is not a valid integer value").arg(c.text));
+        }
+    }
+    EXPECT_EQ(history(), QStringList({"0", "255", "$ff", "-1", "0123", "x1F", "0X10", "+7", "-$1", "  200",
+                                      "-2147483648", "$FFFFFFFF"}))
+        << "converted texts as typed, each once; failed ones never";
+}
+
+TEST_F(SendTest, TheHistoryKeepsEachTextOnceAndTellsCaseApart)
+{
+    openPort();
+    for (const char *text : {"$ff", "$FF", "$ff", "0"}) {
+        typeValue(QString::fromLatin1(text));
+        pressEnterIn(form.cbValues->lineEdit());
+    }
+    EXPECT_EQ(history(), QStringList({"0", "$ff", "$FF"}));
+    EXPECT_EQ(pty.readAll(30), "10 P FF \r\n10 P FF \r\n10 P FF \r\n10 P 0 \r\n");
+}
+
+TEST_F(SendTest, TheAddressIsReadFromTheField)
+{
+    openPort();
+    form.niAddress->setText("");
+    pressEnterIn(form.cbValues->lineEdit());
+    EXPECT_EQ(pty.readAll(30), "0 P 0 \r\n") << "an empty address sends 0";
+
+    // Enter while the field has the focus reads it as it stands: the low 32 bits.
+    form.niAddress->setFocus();
+    form.niAddress->setText("FFFFFFFFF");
+    QTest::keyClick(form.niAddress, Qt::Key_Return);
+    EXPECT_EQ(pty.readAll(30), "FFFFFFFF P 0 \r\n");
+    EXPECT_EQ(form.niAddress->text(), "FFFFFFFFF");
+
+    // Clicking Send takes the focus first, which re-normalises the field: -1 becomes 0.
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(pty.readAll(30), "0 P 0 \r\n");
+    EXPECT_EQ(form.niAddress->text(), "0");
+}
+
+TEST_F(SendTest, EveryCommandSendsItsCode)
+{
+    openPort();
+    QByteArray codes;
+    for (int row = 0; row < 6; ++row) {
+        form.rgCommandItems->button(row)->setChecked(true);
+        pressEnterIn(form.rgCommandItems->button(row));
+        codes += pty.readAll(30).mid(3, 1);
+    }
+    EXPECT_EQ(codes, "PIMABL");
+}
+
+TEST_F(SendTest, AWriteHeldByTheNodeIsAnErrorWithinItsTimeout)
+{
+    openPort("Software");
+    pty.write("\x13"); // XOFF: the node stops reading
+    QTest::qWait(20);
+    typeValue("7");
+
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    const qint64 took = clock.elapsed();
+
+    EXPECT_EQ(status(), "Error: Write timed out (0 of 9 bytes written)");
+    EXPECT_LE(took, 1000 + 100 * 9 + 300) << "the write timeout is 1000 ms plus 100 ms a byte";
+    EXPECT_EQ(history(), QStringList({"0", "7"})) << "added before the write";
+    EXPECT_TRUE(form.btnSend->isEnabled());
+    EXPECT_TRUE(form.ComPort->Connected());
+
+    pty.write("\x11"); // XON: the window answers and the next send goes through
+    QTest::qWait(20);
+    pty.readAll(30);
+    typeValue("1");
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(status(), "Command sent");
+    EXPECT_EQ(pty.readAll(30), "10 P 1 \r\n");
+}
+
+TEST_F(SendTest, AWriteToAGoneNodeIsAnError)
+{
+    openPort();
+    pty.closeMaster();
+    typeValue("5");
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(status(), "Error: WriteFile function failed (win error code: 5)");
+    EXPECT_EQ(history(), QStringList({"0", "5"}));
+}
+
+} // namespace
