@@ -141,6 +141,7 @@ void TfrmMain::createComponents()
     ComPort = new TComPort(this);
     connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
     connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
+    connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);
     ComDataPacket = new TComDataPacket(this);
     ComDataPacket->SetComPort(ComPort);
     ComDataPacket->Size = 100;
@@ -239,6 +240,11 @@ void TfrmMain::ComPortClose()
 {
     btnStartStop->setText(QStringLiteral("Start"));
     btnSend->setEnabled(false);
+}
+
+void TfrmMain::ComPortLost(const QString &message)
+{
+    setStatus(QStringLiteral("Error: ") + message);
 }
 
 void TfrmMain::btnSendClick()

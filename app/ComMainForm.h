@@ -46,6 +46,7 @@ public:
     void btnSettingsClick();
     void ComPortOpen();
     void ComPortClose();
+    void ComPortLost(const QString &message);
     void btnSendClick();
 
 private:

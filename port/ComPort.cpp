@@ -5,7 +5,6 @@
 #include "port/SerialDevice.h"
 #include "port/SettingsStore.h"
 
-#include <QSettings>
 #include <QSocketNotifier>
 
 // What POSIX has no counterpart for is kept as configured and not applied: DiscardNull
@@ -64,16 +63,26 @@ void TComPort::Open()
     emit AfterOpen();
 }
 
+void TComPort::releaseDevice(int *flushError)
+{
+    // The notifier may be the one whose signal we are in: it goes once that has returned.
+    m_rxNotifier->setEnabled(false);
+    m_rxNotifier->deleteLater();
+    m_rxNotifier = nullptr;
+    const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
+    if (flushError)
+        *flushError = err;
+    SerialDevice::Close(m_fd);
+    m_fd = -1;
+    emit AfterClose();
+}
+
 void TComPort::Close()
 {
     if (!Connected())
         return;
-    delete m_rxNotifier;
-    m_rxNotifier = nullptr;
-    const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
-    SerialDevice::Close(m_fd);
-    m_fd = -1;
-    emit AfterClose();
+    int err = 0;
+    releaseDevice(&err);
     if (err != 0)
         throw EComPort(QStringLiteral("PurgeComm function failed"), err);
 }
@@ -96,9 +105,12 @@ void TComPort::readArrived()
     const int err = SerialDevice::ReadAvailable(m_fd, bytes, hungUp);
     if (!bytes.isEmpty())
         emit BytesReceived(bytes);
-    // A gone device stays readable for ever: stop watching it at once rather than spin.
-    if (hungUp || err != 0)
-        m_rxNotifier->setEnabled(false);
+    // A gone device stays readable for ever: close at once rather than spin on it.
+    if (hungUp || err != 0) {
+        releaseDevice(nullptr); // flushing a gone device fails; that is no news
+        const QString lost = QStringLiteral("Device lost, port closed");
+        emit ConnectionLost(err != 0 ? EComPort(lost, err).message() : lost);
+    }
 }
 
 void TComPort::SetSettings(const TComSettings &settings)
@@ -122,18 +134,7 @@ void TComPort::LoadSettings(const QString &settingsPath)
         throw EComPort(QStringLiteral("Failed to load settings"));
 
     TComSettings loaded = m_settings;
-    bool complete = true;
-    try {
-        QSettings store(location->filePath, QSettings::IniFormat);
-        // A file that cannot be read holds nothing: every value reads as missing. One that
-        // cannot be parsed is damaged, and loading it fails.
-        if (store.status() == QSettings::FormatError)
-            complete = false;
-        store.beginGroup(location->group);
-        ReadSettingsRecord(store, loaded);
-    } catch (const std::exception &) {
-        complete = false;
-    }
+    bool complete = LoadSettingsFile(*location, loaded);
     // What was read before a failure stays set, as one update.
     try {
         SetSettings(loaded);
@@ -149,14 +150,7 @@ void TComPort::StoreSettings(const QString &settingsPath) const
     const auto location = SettingsLocationFor(settingsPath, objectName());
     if (!location)
         throw EComPort(QStringLiteral("Failed to store settings"));
-    QSettings store(location->filePath, QSettings::IniFormat);
-    store.beginGroup(location->group);
-    WriteSettingsRecord(store, m_settings);
-    store.endGroup();
-    // QSettings writes a new file and renames it over the old one, so a failed store
-    // leaves the previous file as it was.
-    store.sync();
-    if (store.status() != QSettings::NoError)
+    if (!StoreSettingsFile(*location, m_settings))
         throw EComPort(QStringLiteral("Failed to store settings"));
 }
 

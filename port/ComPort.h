@@ -49,10 +49,14 @@ signals:
     void AfterOpen();
     void AfterClose();
     void BytesReceived(const QByteArray &bytes);
+    // The device went away (an adapter pulled, the other end closed) and the port closed
+    // itself; AfterClose has run by then.
+    void ConnectionLost(const QString &message);
 
 private:
     void applyLine(int fd) const;
     void readArrived();
+    void releaseDevice(int *flushError);
 
     TComSettings m_settings;
     int m_fd = -1;

@@ -140,14 +140,17 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
             into.append(buffer, n);
             continue;
         }
-        if (n == 0) {
-            hungUp = true; // a terminal reads end-of-file only once its other end is gone
-            return 0;
-        }
-        if (errno == EINTR)
+        if (n < 0 && errno == EINTR)
             continue;
-        return errno == EAGAIN ? 0 : errno;
+        if (n < 0 && errno != EAGAIN)
+            return errno;
+        break; // nothing more for now: a raw line without VMIN reads 0 bytes, not EAGAIN
     }
+    // Whether the other end is gone shows only here, since an empty read says nothing.
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+        hungUp = true;
+    return 0;
 }
 
 int DrainAndFlush(int fd, int timeoutMs)

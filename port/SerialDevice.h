@@ -32,7 +32,8 @@ int ReadModemLines(int fd, int &lines);
 // went out. A timeout is no error: written is then short.
 int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &written);
 
-// Reads what has arrived. hungUp is set when the other end is gone.
+// Reads what has arrived. hungUp is set when the other end is gone (a pulled adapter,
+// a closed pseudo-terminal master).
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp);
 
 // Waits until the output queue has gone out or timeoutMs has passed, then discards what

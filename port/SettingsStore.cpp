@@ -3,6 +3,7 @@
 #include "port/SettingsRecord.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -53,8 +54,8 @@ Enum readChoice(const QSettings &store, const QString &key, const QStringList &c
     return index < 0 ? fallback : static_cast<Enum>(index);
 }
 
-} // namespace
-
+// Reads the record value by value; a value that cannot be used throws, leaving the values
+// read before it set.
 void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
 {
     settings.Port = readText(store, QStringLiteral("Port"));
@@ -76,6 +77,7 @@ void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
                      settings.FlowControl);
 }
 
+// Writes the record in its order ("CustomBaudRate" only for a custom rate).
 void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
 {
     store.setValue(QStringLiteral("Port"), settings.Port);
@@ -86,4 +88,47 @@ void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
     store.setValue(QStringLiteral("DataBits"), DataBitsTexts().at(settings.DataBits));
     store.setValue(QStringLiteral("Parity"), ParityTexts().at(settings.Parity.Bits));
     store.setValue(QStringLiteral("FlowControl"), FlowControlTexts().at(FlowControlOf(settings.FlowControl)));
+}
+
+} // namespace
+
+bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings)
+{
+    QSettings store(location.filePath, QSettings::IniFormat);
+    store.beginGroup(location.group);
+    try {
+        ReadSettingsRecord(store, settings);
+    } catch (const std::runtime_error &) {
+        return false;
+    }
+    return store.status() != QSettings::FormatError;
+}
+
+namespace {
+
+QSettings::Status writeRecord(const SettingsLocation &location, const TComSettings &settings)
+{
+    QSettings store(location.filePath, QSettings::IniFormat);
+    store.beginGroup(location.group);
+    WriteSettingsRecord(store, settings);
+    store.endGroup();
+    // QSettings writes a new file and renames it over the old one, so a failed store
+    // leaves the previous file as it was.
+    store.sync();
+    return store.status();
+}
+
+} // namespace
+
+bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings)
+{
+    QSettings::Status status = writeRecord(location, settings);
+    if (status == QSettings::FormatError) {
+        const QString aside = location.filePath + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        if (!QFile::rename(location.filePath, aside))
+            return false;
+        status = writeRecord(location, settings);
+    }
+    return status == QSettings::NoError;
 }

@@ -6,8 +6,6 @@
 
 #include <optional>
 
-class QSettings;
-
 // Where a port's stored settings record lives. There is no registry here: a settings path
 // such as "HKEY_LOCAL_MACHINE\Software\Tarvelle\Orvane" names the per-user INI file
 // $XDG_CONFIG_HOME/Tarvelle/Orvane.ini, and the component's name its group.
@@ -20,9 +18,12 @@ struct SettingsLocation {
 // it names no key below the root.
 std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath, const QString &componentName);
 
-// Reads the record value by value into settings; a value that cannot be used throws
-// std::runtime_error, leaving the values read before it set.
-void ReadSettingsRecord(const QSettings &store, TComSettings &settings);
+// Loads the record from its file into settings. A file that cannot be read holds nothing,
+// so every value reads as missing; false when the file is damaged or a value unusable,
+// with the values read before the failure set.
+bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings);
 
-// Writes the record in its order ("CustomBaudRate" only for a custom rate).
-void WriteSettingsRecord(QSettings &store, const TComSettings &settings);
+// Stores the record in its file; false when it could not be written, the file that was
+// there left as it was. A damaged file, which QSettings will not write over, is kept
+// beside the new one with ".damaged" added to its name.
+bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings);

@@ -227,18 +227,23 @@ double cpuMilliseconds()
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
-TEST_F(ComPortTest, AHangUpLeavesTheProcessIdle)
+TEST_F(ComPortTest, AHangUpClosesThePortAndLeavesTheProcessIdle)
 {
+    QSignalSpy closed(&port, &TComPort::AfterClose);
+    QSignalSpy lost(&port, &TComPort::ConnectionLost);
     port.SetSettings(onPty(pty));
     port.Open();
     pty.closeMaster();
 
+    QTRY_COMPARE(lost.count(), 1);
+    EXPECT_EQ(lost.at(0).at(0).toString(), "Device lost, port closed");
+    EXPECT_EQ(closed.count(), 1) << "the port tells of its closing first";
+    EXPECT_FALSE(port.Connected());
+
     const double before = cpuMilliseconds();
     QTest::qWait(500); // the event loop runs; a port that kept watching would spin here
-    EXPECT_LT(cpuMilliseconds() - before, 100.0);
-
-    EXPECT_THROW(port.Close(), EComPort); // the flush fails on a gone device...
-    EXPECT_FALSE(port.Connected());        // ...but the device is released
+    EXPECT_LT(cpuMilliseconds() - before, 50.0);
+    EXPECT_NO_THROW(port.Close());
 }
 
 TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)

@@ -1,0 +1,323 @@
+// What users do to a bench tool: pull the adapter, share the port, damage the settings
+// file, fill the disk, paste anything. The tool keeps answering and says what happened.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestSupport.h"
+
+#include "app/ComMainForm.h"
+#include "controls/HexEdits.h"
+#include "port/ComPort.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
+
+double cpuMilliseconds()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// How the probe program runs: as this user, as a user without rights to root's files,
+// or with no room to write a single byte (as on a full disk).
+enum class As { Me, Nobody, NoFileSpace };
+
+class ProbeRunner
+{
+public:
+    explicit ProbeRunner(const TempConfigHome &home) : m_home(home) {}
+
+    QString run(As as, const QStringList &args) const
+    {
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_home.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        probe.setProcessEnvironment(env);
+        QStringList command = QStringList{PORT_PROBE} + args;
+        if (as == As::Nobody)
+            command = QStringList{"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"} + command;
+        if (as == As::NoFileSpace)
+            command = QStringList{"bash", "-c", "ulimit -f 0; trap '' XFSZ; exec \"$0\" \"$@\""} + command;
+        probe.start(command.takeFirst(), command);
+        if (!probe.waitForFinished(10000)) {
+            probe.kill();
+            probe.waitForFinished();
+            return "<probe timed out>";
+        }
+        return QString::fromLocal8Bit(probe.readAllStandardOutput()).trimmed();
+    }
+
+private:
+    const TempConfigHome &m_home;
+};
+
+class FaultTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    void storePort(const QString &port)
+    {
+        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + "\nBaudRate=9600\n");
+    }
+
+    void clickPort() { QTest::mouseClick(form.btnStartStop, Qt::LeftButton); }
+    QString status() const { return form.StatusText->text(); }
+    QByteArray settingsFile() const
+    {
+        QFile f(home.settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+
+    TempConfigHome home;
+    ProbeRunner probe{home};
+    TfrmMain form;
+};
+
+TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
+{
+    // The stored port is a link, as /dev/serial/by-id names are; the device behind it goes
+    // and comes back, as a replugged adapter does.
+    const QString link = home.path() + "/adapter";
+    auto adapter = std::make_unique<Pty>();
+    ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
+    storePort(link);
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+
+    adapter->closeMaster();
+    QTRY_COMPARE(status(), QStringLiteral("Error: Device lost, port closed"));
+    EXPECT_FALSE(form.btnSend->isEnabled());
+    EXPECT_EQ(form.btnStartStop->text(), "Start");
+
+    const double before = cpuMilliseconds();
+    QTest::qWait(2000);
+    EXPECT_LT(cpuMilliseconds() - before, 40.0) << "idle after the loss: no core burnt";
+
+    adapter = std::make_unique<Pty>();
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well");
+    QTest::mouseClick(form.btnSend, Qt::LeftButton);
+    EXPECT_EQ(adapter->read(9), "10 P 0 \r\n");
+}
+
+TEST_F(FaultTest, APortHeldByAnotherProcessIsBusyAndFreeOnceItDies)
+{
+    Pty pty;
+    storePort(pty.slavePath());
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    holder.setProcessEnvironment(env);
+    holder.start(PORT_PROBE, {"hold"});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readAllStandardOutput().trimmed(), "holding");
+
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 16)");
+
+    holder.kill(); // SIGKILL to its PID: no chance to tidy up
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well") << "no lock outlives its holder";
+}
+
+TEST_F(FaultTest, ADeviceTheUserMayNotOpenIsRefusedWithCode13)
+{
+    Pty pty;
+    storePort(pty.slavePath());
+    As as = As::Me;
+    if (geteuid() == 0) {
+        // Root opens anything; the device stays root's while a user without rights tries.
+        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        as = As::Nobody;
+    } else {
+        ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0), 0);
+    }
+    EXPECT_EQ(probe.run(as, {"open"}), "Error: Unable to open com port (win error code: 13)");
+}
+
+TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 7919) % 256);
+    const struct {
+        const char *what;
+        QByteArray contents;
+        const char *loadError; // nullptr: loads
+        const char *port;      // the port after loading
+    } cases[] = {
+        {"empty", "", nullptr, ""},
+        {"binary garbage", garbage, nullptr, ""},
+        {"garbage before a good group", garbage + "\n[ComPort]\nPort=ttyS3\n", nullptr, "ttyS3"},
+        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "ttyS3"},
+        {"duplicate keys: the last one holds", "[ComPort]\nPort=ttyS1\nPort=ttyS2\n", nullptr, "ttyS2"},
+        {"a list for a text", "[ComPort]\nPort=a,b\n", "Failed to load settings", "COM1"},
+        {"bytes for a text", "[ComPort]\nPort=@ByteArray(ttyS1)\n", "Failed to load settings", "COM1"},
+        {"a number for a text", "[ComPort]\nPort=ttyS1\nParity=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n",
+         "Failed to load settings", "ttyS1"},
+        {"an unclosed group", "[ComPort\nPort=ttyS1\n", "Failed to load settings", "ttyS1"},
+    };
+    for (const auto &c : cases) {
+        home.writeSettingsFile(c.contents);
+        TComPort port;
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        try {
+            port.LoadSettings(SettingsPath);
+        } catch (const EComPort &e) {
+            error = e.message();
+        }
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_EQ(error, c.loadError ? c.loadError : "") << c.what;
+        EXPECT_EQ(port.Settings().Port, c.port) << c.what;
+
+        TComSettings good = port.Settings();
+        good.Port = "ttyGood0";
+        port.SetSettings(good);
+        EXPECT_NO_THROW(port.StoreSettings(SettingsPath)) << c.what;
+        TComPort reader;
+        EXPECT_NO_THROW(reader.LoadSettings(SettingsPath)) << c.what;
+        EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
+        QFile::remove(home.settingsFile() + ".damaged");
+    }
+}
+
+TEST_F(FaultTest, ADirectoryInTheWayReadsAsNothingStoredAndFailsToStore)
+{
+    ASSERT_TRUE(QDir().mkpath(home.settingsFile()));
+    EXPECT_EQ(probe.run(As::Me, {"load"}), "loaded port=");
+    EXPECT_EQ(probe.run(As::Me, {"store", "ttyS1"}), "Failed to store settings");
+    EXPECT_TRUE(QFileInfo(home.settingsFile()).isDir());
+}
+
+TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
+{
+    home.writeSettingsFile("[ComPort]\nPort=ttyGood0\nBaudRate=19200\n");
+    const QByteArray good = settingsFile();
+    const QString folder = QFileInfo(home.settingsFile()).path();
+
+    EXPECT_EQ(probe.run(As::NoFileSpace, {"store", "ttyNew0"}), "Failed to store settings");
+    EXPECT_EQ(settingsFile(), good) << "full disk";
+
+    if (geteuid() == 0) {
+        // Read-only for the user who stores; root would write anyway.
+        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        EXPECT_EQ(probe.run(As::Nobody, {"store", "ttyNew0"}), "Failed to store settings");
+        EXPECT_EQ(settingsFile(), good) << "read-only folder";
+        EXPECT_EQ(probe.run(As::Nobody, {"load"}), "loaded port=ttyGood0");
+
+        // A file the user cannot read holds nothing for that user.
+        ASSERT_EQ(chmod(QFile::encodeName(home.settingsFile()).constData(), 0600), 0);
+        EXPECT_EQ(probe.run(As::Nobody, {"load"}), "loaded port=");
+        ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Orvane.ini"})) << "no temporary file left";
+}
+
+TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
+{
+    Pty pty;
+    storePort(pty.slavePath());
+    clickPort();
+    const int width = form.width();
+
+    for (const char fill : {'1', 'z'}) {
+        QGuiApplication::clipboard()->setText(QString(1 << 20, QChar(fill)));
+        form.cbValues->lineEdit()->setFocus();
+        form.cbValues->lineEdit()->selectAll();
+        QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_V, Qt::ControlModifier);
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // and the status bar is laid out and drawn
+        EXPECT_LT(clock.elapsed(), 300) << fill;
+        EXPECT_TRUE(status().startsWith("Error: '")) << fill;
+        EXPECT_TRUE(status().endsWith("' is not a valid integer value")) << fill;
+        EXPECT_EQ(form.width(), width) << "a long status does not widen the window";
+    }
+    EXPECT_EQ(pty.readAll(50), QByteArray());
+    EXPECT_EQ(form.cbValues->count(), 1);
+}
+
+TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
+{
+    Pty pty;
+    storePort(pty.slavePath());
+    clickPort();
+    const QString texts[] = {
+        "1\t", "\t1", "\x01", "12\r\n", "1\u00A0", "\uFF11\uFF12", "\u0661", "$1\u200B", "\u00B2", QStringLiteral("0x1") + QChar(0),
+    };
+    for (const QString &text : texts) {
+        form.cbValues->setEditText(text);
+        QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
+        EXPECT_TRUE(status().startsWith("Error: '")) << text.toStdString();
+    }
+    EXPECT_EQ(pty.readAll(50), QByteArray());
+}
+
+TEST_F(FaultTest, TheAddressFieldKeeps255CharactersWhateverTheRoute)
+{
+    const QString flood(1000, u'1');
+    THexEdit *address = form.niAddress;
+
+    address->setText(flood);
+    EXPECT_EQ(address->text().size(), 255) << "set";
+
+    address->clear();
+    address->insert(flood);
+    EXPECT_EQ(address->text().size(), 255) << "insert";
+
+    address->clear();
+    QGuiApplication::clipboard()->setText(flood);
+    address->paste();
+    EXPECT_EQ(address->text().size(), 255) << "context-menu paste";
+
+    address->clear();
+    QMimeData dropped;
+    dropped.setText(flood);
+    const QPoint at(5, address->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(address, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(address, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(address, &drop);
+    EXPECT_EQ(address->text().size(), 255) << "drop";
+}
+
+} // namespace

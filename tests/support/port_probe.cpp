@@ -1,0 +1,66 @@
+// Runs one port or settings operation in a process of its own and prints the outcome, so
+// tests can run it as another user or under resource limits.
+//   port_probe open    the window's port button, with the stored settings; prints the status
+//   port_probe load    loads the stored settings; prints "loaded port=<port>" or the error
+//   port_probe store P stores settings with port P; prints "stored" or the error
+//   port_probe hold    opens the stored port, prints "holding" and keeps it until killed
+#include "app/ComMainForm.h"
+#include "port/ComPort.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include <cstdio>
+
+namespace {
+
+const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
+
+void print(const QString &line)
+{
+    std::printf("%s\n", qPrintable(line));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    const QString command = args.value(0);
+    if (command == "open") {
+        TfrmMain form;
+        form.OpenClick();
+        print(form.StatusText->text());
+        return 0;
+    }
+    TComPort port;
+    try {
+        if (command == "load") {
+            port.LoadSettings(SettingsPath);
+            print("loaded port=" + port.Settings().Port);
+            return 0;
+        }
+        if (command == "hold") {
+            port.LoadSettings(SettingsPath);
+            port.Open();
+            print("holding");
+            std::fflush(stdout);
+            return QApplication::exec();
+        }
+        if (command == "store" && args.size() == 2) {
+            TComSettings s = port.Settings();
+            s.Port = args[1];
+            port.SetSettings(s);
+            port.StoreSettings(SettingsPath);
+            print("stored");
+            return 0;
+        }
+    } catch (const EComPort &e) {
+        print(e.message());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: port_probe open | load | store PORT | hold\n");
+    return 2;
+}
