@@ -1,0 +1,114 @@
+// The real program under a real X server, driven by real clicks and keys: it sends, and
+// it ends cleanly whenever it is told to, releasing the port.
+#include "tests/support/QtPrinters.h"
+#include "tests/support/Pty.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/XSession.h"
+
+#include "port/ComPort.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Where the window's buttons are, in its own pixels, at 96 dpi: the layout is drawn at
+// 120 dpi, so each point is four fifths of its design position.
+constexpr int PortButtonX = 202, PortButtonY = 20;
+constexpr int SettingsButtonX = 64, SettingsButtonY = 20;
+
+std::string openError(const Pty &pty)
+{
+    TComPort probe;
+    TComSettings s;
+    s.Port = pty.slavePath();
+    probe.SetSettings(s);
+    try {
+        probe.Open();
+        return {};
+    } catch (const EComPort &e) {
+        return e.what();
+    }
+}
+
+// Whether the program has the port open, waiting up to five seconds for it to.
+bool heldWithin5s(const Pty &pty)
+{
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (!openError(pty).empty())
+            return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+class ProgramTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!x.running())
+            GTEST_SKIP() << "no Xvfb to run the program on (scripts/setup installs it)";
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\n");
+        QProcessEnvironment env = x.environment();
+        env.insert("XDG_CONFIG_HOME", home.path());
+        program.setProcessEnvironment(env);
+        program.start(ORVANE_BINARY);
+        ASSERT_TRUE(program.waitForStarted());
+        window = x.waitForWindow("Orvane motor control software");
+        ASSERT_FALSE(window.isEmpty()) << "the window did not show";
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    // SIGTERM, as a logout sends; the program must end by itself, cleanly.
+    void endAndExpectClean()
+    {
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(5000)) << "still running after SIGTERM";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(openError(pty), "") << "the port is released";
+    }
+
+    XSession x;
+    TempConfigHome home;
+    Pty pty;
+    QProcess program;
+    QString window;
+};
+
+TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
+{
+    ASSERT_TRUE(x.click(window, PortButtonX, PortButtonY));
+    ASSERT_TRUE(heldWithin5s(pty));
+    x.xdotool({"key", "--window", window, "Return"});
+    EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n");
+    endAndExpectClean();
+}
+
+TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
+{
+    ASSERT_TRUE(x.click(window, PortButtonX, PortButtonY));
+    ASSERT_TRUE(heldWithin5s(pty));
+    ASSERT_TRUE(x.click(window, SettingsButtonX, SettingsButtonY));
+    ASSERT_FALSE(x.waitForWindow("Setup").isEmpty()) << "the setup dialog did not show";
+    endAndExpectClean();
+}
+
+TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)
+{
+    endAndExpectClean();
+}
+
+} // namespace
