@@ -9,8 +9,14 @@
 class EConvertError : public std::runtime_error
 {
 public:
-    explicit EConvertError(const QString &message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    explicit EConvertError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message)
+    {
+    }
+    // The whole message: what() stops at a NUL byte, and a text may hold one.
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
 };
 
 // The value box's text to a signed 32-bit integer: leading spaces, an optional sign, then
