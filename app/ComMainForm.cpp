@@ -169,17 +169,24 @@ void TfrmMain::FormCreate()
     cbValues->setCurrentIndex(0);
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     btnSend->setEnabled(false);
+    // Tab enters and leaves the command list at its checked item, as the arrow keys move
+    // within it: only the checked item takes the focus from Tab.
+    connect(rgCommandItems, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        rgCommandItems->button(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+    QWidget *previous = niAddress;
+    setTabOrder(btnSend, niAddress);
     for (std::size_t row = 0; row < CommandNames.size(); ++row) {
         auto *item = new QRadioButton(text(CommandNames[row]), rgCommand);
         item->setObjectName(QStringLiteral("rgCommand%1").arg(row));
+        item->setFocusPolicy(Qt::ClickFocus);
         rgCommandItems->addButton(item, static_cast<int>(row));
         rgCommand->layout()->addWidget(item);
+        setTabOrder(previous, item);
+        previous = item;
     }
+    setTabOrder(previous, cbValues);
     rgCommandItems->button(0)->setChecked(true);
-
-    setTabOrder(btnSend, niAddress);
-    setTabOrder(niAddress, rgCommandItems->button(0));
-    setTabOrder(rgCommandItems->button(0), cbValues);
     niAddress->setFocus();
 }
 

@@ -4,6 +4,7 @@
 #include "controls/HexEdits.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
@@ -102,6 +103,27 @@ TEST_F(MainWindowTest, EnterClicksSendFromEveryControlOnceEnabled)
         EXPECT_EQ(clicks.count(), before + 2) << w->objectName().toStdString();
     }
     EXPECT_EQ(form.cbValues->count(), 1); // Enter in the value box adds nothing by itself
+}
+
+TEST_F(MainWindowTest, TabEntersAndLeavesTheCommandsAtTheCheckedOne)
+{
+    form.btnSend->setEnabled(true);
+    for (const int checked : {0, 4, 5}) {
+        QAbstractButton *radio = form.rgCommandItems->button(checked);
+        radio->setChecked(true);
+        form.niAddress->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), radio) << checked;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), form.cbValues) << checked;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), radio) << checked;
+    }
+    form.cbValues->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.btnSend);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.niAddress);
 }
 
 } // namespace
