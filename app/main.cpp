@@ -3,11 +3,14 @@
 #include "app/QuitOnSignal.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvane/orvane.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QuitOnSignal quitOnSignal;
 
     TfrmMain frmMain;

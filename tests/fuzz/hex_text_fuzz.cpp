@@ -1,0 +1,99 @@
+// The number field's text rules against a plainly written model of them.
+#include "tests/fuzz/FuzzInput.h"
+
+#include "controls/HexText.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int Radices[] = {16, 10, 8, 2};
+
+// Digit value of one 8-bit character: '0'..':' count up from 0; every other code is taken
+// 7 lower, so that 'A'..'F' are 10..15, all modulo 256.
+uint32_t modelDigit(unsigned char c)
+{
+    const unsigned d = (c - 48u) & 0xFF;
+    return d > 10 ? ((d - 7u) & 0xFF) : d;
+}
+
+uint32_t modelValue(const std::string &text, int radix)
+{
+    uint64_t v = 0;
+    for (unsigned char c : text)
+        v = (v * static_cast<unsigned>(radix) + modelDigit(c)) % (uint64_t(1) << 32);
+    return static_cast<uint32_t>(v);
+}
+
+bool modelValid(const std::string &text, const HexRange &r)
+{
+    const std::string digits = std::string("0123456789ABCDEF").substr(0, static_cast<size_t>(r.radix));
+    if (text.find_first_not_of(digits) != std::string::npos)
+        return false;
+    if (!r.validate)
+        return true;
+    const int64_t n = static_cast<int32_t>(modelValue(text, r.radix));
+    return n >= r.minValue && n <= r.maxValue;
+}
+
+void check(bool ok)
+{
+    if (!ok)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInput in(data, size);
+    const uint8_t flags = in.byte();
+    HexRange range;
+    range.radix = Radices[flags & 3];
+    range.validate = flags & 4;
+    range.minValue = std::abs(in.int32() % 100000);
+    range.maxValue = std::abs(in.int32() % 100000);
+    const int32_t number = in.int32();
+    const int selStart = in.byte();
+    const int selLength = in.byte();
+    std::string text = in.rest();
+    if (text.size() > MaxFieldLength)
+        text.resize(MaxFieldLength);
+    const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+
+    check(static_cast<uint32_t>(TextToValue(qtext, range.radix)) == modelValue(text, range.radix));
+    check(IsValidText(qtext, range) == modelValid(text, range));
+
+    // Writing a number and reading it back gives the clamped number, in digits the field accepts.
+    const int32_t clamped = ClampValue(number, range);
+    check(clamped >= 0);
+    if (range.validate && range.minValue <= range.maxValue)
+        check(clamped >= range.minValue && clamped <= range.maxValue);
+    const QString digits = ValueToText(clamped, range.radix);
+    check(TextToValue(digits, range.radix) == clamped);
+    check(digits == QLatin1String("0") || !digits.startsWith(u'0'));
+    check(IsValidText(digits, HexRange{range.radix, false, 0, 0}));
+
+    // The guards' candidate texts are plain string edits.
+    const int start = std::min<int>(selStart, static_cast<int>(text.size()));
+    const int length = std::min<int>(selLength, static_cast<int>(text.size()) - start);
+    std::string removed = text;
+    removed.erase(static_cast<size_t>(start), static_cast<size_t>(length));
+    check(TextAfterRemovingSelection(qtext, start, length).toLatin1().toStdString() == removed);
+    std::string inserted = removed;
+    inserted.insert(static_cast<size_t>(start), "7F");
+    check(TextAfterInsert(qtext, start, length, QStringLiteral("7F")).toLatin1().toStdString() == inserted);
+    std::string backspaced = text;
+    if (length > 0)
+        backspaced = removed;
+    else if (start > 0)
+        backspaced.erase(static_cast<size_t>(start - 1), 1);
+    check(TextAfterBackspace(qtext, start, length).toLatin1().toStdString() == backspaced);
+    std::string deleted = text;
+    if (length > 0)
+        deleted = removed;
+    else if (start < static_cast<int>(text.size()))
+        deleted.erase(static_cast<size_t>(start), 1);
+    check(TextAfterDelete(qtext, start, length).toLatin1().toStdString() == deleted);
+    return 0;
+}
