@@ -2,6 +2,7 @@
 // refusals, exclusive use, writing, receiving and the other end going away.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Pty.h"
+#include "tests/support/TestSupport.h"
 
 #include "port/ComDataPacket.h"
 #include "port/ComPort.h"
@@ -14,8 +15,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -219,14 +218,6 @@ TEST_F(ComPortTest, ReceivedBytesAreCollectedIntoPacketsOfTheSize)
     EXPECT_EQ(packets.at(0).at(0).toByteArray(), QByteArray(100, 'r'));
 }
 
-// CPU time this process has used, user and system, in milliseconds.
-double cpuMilliseconds()
-{
-    rusage r;
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
 TEST_F(ComPortTest, AHangUpClosesThePortAndLeavesTheProcessIdle)
 {
     QSignalSpy closed(&port, &TComPort::AfterClose);
@@ -240,9 +231,9 @@ TEST_F(ComPortTest, AHangUpClosesThePortAndLeavesTheProcessIdle)
     EXPECT_EQ(closed.count(), 1) << "the port tells of its closing first";
     EXPECT_FALSE(port.Connected());
 
-    const double before = cpuMilliseconds();
+    const double before = CpuMilliseconds();
     QTest::qWait(500); // the event loop runs; a port that kept watching would spin here
-    EXPECT_LT(cpuMilliseconds() - before, 50.0);
+    EXPECT_LT(CpuMilliseconds() - before, 50.0);
     EXPECT_NO_THROW(port.Close());
 }
 

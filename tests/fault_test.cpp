@@ -24,20 +24,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
-
-double cpuMilliseconds()
-{
-    rusage r;
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
 
 // How the probe program runs: as this user, as a user without rights to root's files,
 // or with no room to write a single byte (as on a full disk).
@@ -117,9 +107,9 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
     EXPECT_FALSE(form.btnSend->isEnabled());
     EXPECT_EQ(form.btnStartStop->text(), "Start");
 
-    const double before = cpuMilliseconds();
+    const double before = CpuMilliseconds();
     QTest::qWait(2000);
-    EXPECT_LT(cpuMilliseconds() - before, 40.0) << "idle after the loss: no core burnt";
+    EXPECT_LT(CpuMilliseconds() - before, 40.0) << "idle after the loss: no core burnt";
 
     adapter = std::make_unique<Pty>();
     QFile::remove(link);
@@ -196,7 +186,7 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         clock.start();
         QString error;
         try {
-            port.LoadSettings(SettingsPath);
+            port.LoadSettings(TestSettingsPath);
         } catch (const EComPort &e) {
             error = e.message();
         }
@@ -207,9 +197,9 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         TComSettings good = port.Settings();
         good.Port = "ttyGood0";
         port.SetSettings(good);
-        EXPECT_NO_THROW(port.StoreSettings(SettingsPath)) << c.what;
+        EXPECT_NO_THROW(port.StoreSettings(TestSettingsPath)) << c.what;
         TComPort reader;
-        EXPECT_NO_THROW(reader.LoadSettings(SettingsPath)) << c.what;
+        EXPECT_NO_THROW(reader.LoadSettings(TestSettingsPath)) << c.what;
         EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
         QFile::remove(home.settingsFile() + ".damaged");
     }

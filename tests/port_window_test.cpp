@@ -58,20 +58,6 @@ public:
         QTest::mouseClick(form->btpPortSetting, Qt::LeftButton);
     }
 
-    static std::string openError(const Pty &pty)
-    {
-        TComPort probe;
-        TComSettings s;
-        s.Port = pty.slavePath();
-        probe.SetSettings(s);
-        try {
-            probe.Open();
-            return {};
-        } catch (const EComPort &e) {
-            return e.what();
-        }
-    }
-
     TempConfigHome home;
     Pty pty;
     std::unique_ptr<TfrmMain> form;
@@ -228,8 +214,8 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
     });
     EXPECT_EQ(caption(), "Stop");
     EXPECT_TRUE(form->btnSend->isEnabled());
-    EXPECT_EQ(openError(pty), "") << "the first device was released";
-    EXPECT_EQ(openError(other), "Unable to open com port (win error code: 16)");
+    EXPECT_EQ(OpenError(pty.slavePath()), "") << "the first device was released";
+    EXPECT_EQ(OpenError(other.slavePath()), "Unable to open com port (win error code: 16)");
     EXPECT_EQ(stored("Port"), other.slavePath());
 }
 
@@ -270,9 +256,9 @@ TEST_F(PortWindowTest, ClosingTheWindowReleasesAnOpenPort)
 {
     storePort(pty.slavePath());
     clickPort();
-    ASSERT_EQ(openError(pty), "Unable to open com port (win error code: 16)");
+    ASSERT_EQ(OpenError(pty.slavePath()), "Unable to open com port (win error code: 16)");
     form.reset();
-    EXPECT_EQ(openError(pty), "");
+    EXPECT_EQ(OpenError(pty.slavePath()), "");
 }
 
 } // namespace

@@ -20,26 +20,12 @@ namespace {
 constexpr int PortButtonX = 202, PortButtonY = 20;
 constexpr int SettingsButtonX = 64, SettingsButtonY = 20;
 
-std::string openError(const Pty &pty)
-{
-    TComPort probe;
-    TComSettings s;
-    s.Port = pty.slavePath();
-    probe.SetSettings(s);
-    try {
-        probe.Open();
-        return {};
-    } catch (const EComPort &e) {
-        return e.what();
-    }
-}
-
 // Whether the program has the port open, waiting up to five seconds for it to.
 bool heldWithin5s(const Pty &pty)
 {
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        if (!openError(pty).empty())
+        if (!OpenError(pty.slavePath()).empty())
             return true;
         QThread::msleep(20);
     }
@@ -78,7 +64,7 @@ protected:
         ASSERT_TRUE(program.waitForFinished(5000)) << "still running after SIGTERM";
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
-        EXPECT_EQ(openError(pty), "") << "the port is released";
+        EXPECT_EQ(OpenError(pty.slavePath()), "") << "the port is released";
     }
 
     XSession x;

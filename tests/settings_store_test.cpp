@@ -14,8 +14,6 @@
 
 namespace {
 
-const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
-
 TEST(SettingsLocation, MapsBothRootsToTheUsersOwnFile)
 {
     TempConfigHome home;
@@ -52,9 +50,9 @@ protected:
     {
         TComPort writer;
         writer.SetSettings(stored);
-        writer.StoreSettings(SettingsPath);
+        writer.StoreSettings(TestSettingsPath);
         TComPort reader;
-        reader.LoadSettings(SettingsPath);
+        reader.LoadSettings(TestSettingsPath);
         return reader.Settings();
     }
 
@@ -65,7 +63,7 @@ protected:
         TComPort port;
         std::string error;
         try {
-            port.LoadSettings(SettingsPath);
+            port.LoadSettings(TestSettingsPath);
         } catch (const EComPort &e) {
             error = e.what();
         }
@@ -126,7 +124,7 @@ TEST_F(SettingsStoreTest, TheFileHoldsTheRecordsTextsInItsGroup)
     ApplyFlowControl(fcHardware, s.FlowControl);
     TComPort port;
     port.SetSettings(s);
-    port.StoreSettings(SettingsPath);
+    port.StoreSettings(TestSettingsPath);
 
     QSettings file(home.settingsFile(), QSettings::IniFormat);
     file.beginGroup("ComPort");
@@ -146,7 +144,7 @@ TEST_F(SettingsStoreTest, UnknownOrMissingTextsFallBack)
     TComSettings loaded;
     // nothing stored at all
     TComPort fresh;
-    fresh.LoadSettings(SettingsPath);
+    fresh.LoadSettings(TestSettingsPath);
     EXPECT_EQ(fresh.Settings().Port, "");
     EXPECT_EQ(fresh.Settings().BaudRate, br9600);
     EXPECT_EQ(fresh.Settings().DataBits, dbEight);
@@ -201,12 +199,12 @@ TEST_F(SettingsStoreTest, AStoreThatCannotCreateItsFolderFails)
 
     TComPort port;
     try {
-        port.StoreSettings(SettingsPath);
+        port.StoreSettings(TestSettingsPath);
         FAIL() << "the store succeeded";
     } catch (const EComPort &e) {
         EXPECT_STREQ(e.what(), "Failed to store settings");
     }
-    EXPECT_NO_THROW(port.LoadSettings(SettingsPath)) << "a file that cannot be read holds nothing";
+    EXPECT_NO_THROW(port.LoadSettings(TestSettingsPath)) << "a file that cannot be read holds nothing";
     EXPECT_EQ(port.Settings().Port, "");
 }
 

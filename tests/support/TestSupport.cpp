@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "port/ComPort.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -7,8 +9,31 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <deque>
 #include <memory>
+
+std::string OpenError(const QString &path)
+{
+    TComPort probe;
+    TComSettings s;
+    s.Port = path;
+    probe.SetSettings(s);
+    try {
+        probe.Open();
+        return {};
+    } catch (const EComPort &e) {
+        return e.what();
+    }
+}
+
+double CpuMilliseconds()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
 
 TempConfigHome::TempConfigHome()
     : m_previous(qgetenv("XDG_CONFIG_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))

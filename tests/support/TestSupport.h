@@ -5,8 +5,19 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 
 class QWidget;
+
+// The settings path the window hands to the port layer.
+inline const QString TestSettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
+
+// What opening the device at this path says: "" when it opens (and it is closed again at
+// once), else the port layer's message. Tells whether someone else holds a port.
+std::string OpenError(const QString &path);
+
+// CPU time this process has used so far, user and system, in milliseconds.
+double CpuMilliseconds();
 
 // A private settings folder for one test: XDG_CONFIG_HOME points into it while it lives.
 class TempConfigHome
