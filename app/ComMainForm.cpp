@@ -123,6 +123,8 @@ void TfrmMain::createComponents()
     name(cbValues, "cbValues");
     cbValues->setEditable(true);
     cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
+    // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
+    cbValues->setCompleter(nullptr);
     cbValues->addItem(QStringLiteral("0"));
     cbValues->setAccessibleName(QStringLiteral("Value"));
     place(cbValues, 32, 304, 145, 24);

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr QChar Backspace(8);
@@ -213,11 +215,36 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
+void THexEdit::inputMethodEvent(QInputMethodEvent *e)
+{
+    // Input methods (dead keys, compose) commit text without key events: it is typed text
+    // all the same, and gets the same check.
+    const QString typed = upperAscii(e->commitString());
+    if (typed.isEmpty()) {
+        QLineEdit::inputMethodEvent(e);
+        return;
+    }
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const bool digits = std::all_of(typed.begin(), typed.end(), isHexDigitChar);
+    if (!digits || !IsValidText(TextAfterInsert(text(), start, selectionLength(), typed), range())) {
+        QInputMethodEvent cleared; // drop the text, and end any composition on screen
+        QLineEdit::inputMethodEvent(&cleared);
+        e->accept();
+        return;
+    }
+    QInputMethodEvent upper(e->preeditString(), e->attributes());
+    upper.setCommitString(typed, e->replacementStart(), e->replacementLength());
+    QLineEdit::inputMethodEvent(&upper);
+}
+
 void THexEdit::focusInEvent(QFocusEvent *e)
 {
     const bool leftClick = e->reason() == Qt::MouseFocusReason
                            && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-    if (!leftClick)
+    const bool returning = e->reason() == Qt::PopupFocusReason
+                           || (e->reason() == Qt::ActiveWindowFocusReason && m_awayWithWindow);
+    m_awayWithWindow = false;
+    if (!leftClick && !returning)
         selectAll();
     QLineEdit::focusInEvent(e);
 }
@@ -225,8 +252,10 @@ void THexEdit::focusInEvent(QFocusEvent *e)
 void THexEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);
-    // A popup (the context menu) takes the focus only for a moment: its action still
-    // works on the text and selection as they are.
-    if (e->reason() != Qt::PopupFocusReason)
+    // A popup (the context menu) or another window takes the focus only for a while; the
+    // context menu's action still works on the text and selection as they are.
+    if (e->reason() == Qt::ActiveWindowFocusReason)
+        m_awayWithWindow = true;
+    else if (e->reason() != Qt::PopupFocusReason)
         renormalise();
 }

@@ -9,7 +9,8 @@ class QKeyEvent;
 // A line edit that holds one non-negative integer in a chosen base and refuses every
 // keyboard edit that would leave anything but digits (or, with Validate, an out-of-range
 // number) in it. Edits from elsewhere (context menu, drops) pass and are re-normalised
-// when the focus leaves.
+// when the focus moves to another control. A popup or another window taking the focus
+// for a while is no leaving: the text and selection stay as they are.
 class THexEdit : public QLineEdit
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
@@ -53,4 +55,6 @@ private:
     int32_t m_minValue = 0;
     int32_t m_maxValue = 0;
     bool m_validate = false;
+    // The window lost the focus while this field had it: getting it back is no entering.
+    bool m_awayWithWindow = false;
 };

@@ -10,6 +10,8 @@ TComDataPacket::TComDataPacket(QObject *parent) : QObject(parent)
 void TComDataPacket::SetComPort(TComPort *port)
 {
     connect(port, &TComPort::BytesReceived, this, &TComDataPacket::collect);
+    // A packet begun before the port closed is no part of what comes after it opens again.
+    connect(port, &TComPort::AfterClose, this, [this] { m_pending.clear(); });
 }
 
 void TComDataPacket::collect(const QByteArray &bytes)
@@ -19,8 +21,8 @@ void TComDataPacket::collect(const QByteArray &bytes)
         return;
     }
     m_pending.append(bytes);
-    while (m_pending.size() >= Size) {
-        emit Packet(m_pending.left(Size));
-        m_pending.remove(0, Size);
-    }
+    qsizetype start = 0;
+    for (; m_pending.size() - start >= Size; start += Size)
+        emit Packet(m_pending.mid(start, Size));
+    m_pending.remove(0, start);
 }

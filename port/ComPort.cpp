@@ -34,9 +34,9 @@ void TComPort::applyLine(int fd) const
         err = BuildTermios(m_settings, line);
     if (err == 0)
         err = SerialDevice::SetLine(fd, line);
+    const ModemLines lines = ModemLinesFor(m_settings.FlowControl);
     if (err == 0)
-        err = SerialDevice::SetModemLines(fd, m_settings.FlowControl.ControlDTR == dtrEnable,
-                                          m_settings.FlowControl.ControlRTS == rtsEnable);
+        err = SerialDevice::SetModemLines(fd, lines.dtr, lines.rts);
     if (err != 0)
         throw EComPort(QStringLiteral("SetCommState function failed"), err);
 }
@@ -108,6 +108,7 @@ void TComPort::readArrived()
     // A gone device stays readable for ever: close at once rather than spin on it.
     if (hungUp || err != 0) {
         releaseDevice(nullptr); // flushing a gone device fails; that is no news
+        // The system's code, where a read gave one, helps tell a pulled cable from a fault.
         const QString lost = QStringLiteral("Device lost, port closed");
         emit ConnectionLost(err != 0 ? EComPort(lost, err).message() : lost);
     }

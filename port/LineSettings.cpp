@@ -110,6 +110,11 @@ int BuildTermios(const TComSettings &s, KernelTermios &k)
     return 0;
 }
 
+ModemLines ModemLinesFor(const TComFlowControl &flow)
+{
+    return {flow.ControlDTR == dtrEnable, flow.ControlRTS == rtsEnable || flow.ControlRTS == rtsHandshake};
+}
+
 bool DeviceKept(const KernelTermios &asked, const KernelTermios &got)
 {
     constexpr uint32_t lineFlags = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS;

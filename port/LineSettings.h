@@ -27,5 +27,13 @@ int BuildTermios(const TComSettings &settings, KernelTermios &t);
 // rate within 2 %. Drivers drop what they cannot do without saying so.
 bool DeviceKept(const KernelTermios &asked, const KernelTermios &got);
 
+// The modem lines the port raises. RTS stays up under RTS handshaking: the driver lowers
+// it only while its input is full, and a lowered RTS would tell the node never to send.
+struct ModemLines {
+    bool dtr;
+    bool rts;
+};
+ModemLines ModemLinesFor(const TComFlowControl &flow);
+
 // The line rate in bits per second that the settings name.
 uint32_t LineSpeed(const KernelTermios &t);

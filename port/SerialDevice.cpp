@@ -33,6 +33,19 @@ int retryingIoctl(int fd, unsigned long request, void *arg)
     return r < 0 ? errno : 0;
 }
 
+// Waits until the driver has sent what it holds or the deadline passes; the bytes still
+// held then. There is no event for an empty queue, so it is looked at every millisecond.
+int waitUntilSent(int fd, const QDeadlineTimer &deadline)
+{
+    int queued = 0;
+    while (retryingIoctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
+        if (deadline.hasExpired())
+            return queued;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return 0;
+}
+
 } // namespace
 
 QString DevicePath(const QString &portName)
@@ -127,6 +140,9 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &wr
         if (ready > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return p.revents & POLLNVAL ? EBADF : EIO;
     }
+    // A UART driver takes bytes into its queue even while flow control holds the line:
+    // they count as written once they have left it.
+    written -= std::min<qsizetype>(written, waitUntilSent(fd, deadline));
     return 0;
 }
 
@@ -134,7 +150,10 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
 {
     hungUp = false;
     char buffer[4096];
-    for (;;) {
+    // At most this much a call, so a node that never pauses cannot hold the event loop;
+    // what is left makes the descriptor readable again at once.
+    constexpr qsizetype MaxPerCall = 64 * 1024;
+    while (into.size() < MaxPerCall) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0) {
             into.append(buffer, n);
@@ -146,6 +165,8 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
             return errno;
         break; // nothing more for now: a raw line without VMIN reads 0 bytes, not EAGAIN
     }
+    if (into.size() >= MaxPerCall)
+        return 0;
     // Whether the other end is gone shows only here, since an empty read says nothing.
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
@@ -157,10 +178,7 @@ int DrainAndFlush(int fd, int timeoutMs)
 {
     // Bytes a write handed over may still be on their way; discarding them would cut the
     // last command short on the wire.
-    QDeadlineTimer deadline(timeoutMs);
-    int queued = 0;
-    while (retryingIoctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0 && !deadline.hasExpired())
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    waitUntilSent(fd, QDeadlineTimer(timeoutMs));
     return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIOFLUSH));
 }
 

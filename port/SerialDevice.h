@@ -28,12 +28,12 @@ int SetModemLines(int fd, bool dtr, bool rts);
 // Reads the modem status lines; devices without them read as none.
 int ReadModemLines(int fd, int &lines);
 
-// Writes all bytes, waiting for room until timeoutMs has passed; written says how many
-// went out. A timeout is no error: written is then short.
+// Writes all bytes and waits until the driver has sent them, until timeoutMs has passed;
+// written says how many went out. A timeout is no error: written is then short.
 int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &written);
 
-// Reads what has arrived. hungUp is set when the other end is gone (a pulled adapter,
-// a closed pseudo-terminal master).
+// Reads what has arrived, up to 64 KiB a call. hungUp is set when the other end is gone
+// (a pulled adapter, a closed pseudo-terminal master).
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp);
 
 // Waits until the output queue has gone out or timeoutMs has passed, then discards what

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -35,10 +36,20 @@ namespace {
     throw std::runtime_error(why);
 }
 
+// Value names are found without regard to letter case, as a hand-edited file may spell
+// them otherwise; the first spelling found counts.
+QVariant readValue(const QSettings &store, const QString &name)
+{
+    for (const QString &key : store.childKeys())
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return store.value(key);
+    return {};
+}
+
 // A missing text reads as empty; a value of another kind (a list, bytes) cannot be used.
 QString readText(const QSettings &store, const QString &key)
 {
-    const QVariant value = store.value(key);
+    const QVariant value = readValue(store, key);
     if (!value.isValid())
         return {};
     if (value.typeId() != QMetaType::QString)
@@ -62,7 +73,7 @@ void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
     settings.BaudRate = readChoice(store, QStringLiteral("BaudRate"), BaudRateTexts(), br9600);
     if (settings.BaudRate == brCustom) {
         // From the file it reads as text; what this process stored itself may still be a number.
-        const QVariant rate = store.value(QStringLiteral("CustomBaudRate"));
+        const QVariant rate = readValue(store, QStringLiteral("CustomBaudRate"));
         const bool scalar = rate.typeId() == QMetaType::QString || rate.typeId() == QMetaType::Int;
         bool isInteger = false;
         const int value = scalar ? rate.toString().toInt(&isInteger) : 0;
@@ -122,11 +133,19 @@ QSettings::Status writeRecord(const SettingsLocation &location, const TComSettin
 
 bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings)
 {
+    // Taken before QSettings touches the file, which it may do even when it reports failure.
+    QFile existing(location.filePath);
+    const QByteArray before = existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray();
+    existing.close();
+
     QSettings::Status status = writeRecord(location, settings);
     if (status == QSettings::FormatError) {
-        const QString aside = location.filePath + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        if (!QFile::rename(location.filePath, aside))
+        // QSettings will not write over a file it cannot parse: that file is kept beside,
+        // as it was, and the record starts a new one.
+        QSaveFile aside(location.filePath + QStringLiteral(".damaged"));
+        if (!aside.open(QIODevice::WriteOnly) || aside.write(before) != before.size() || !aside.commit())
+            return false;
+        if (QFile::exists(location.filePath) && !QFile::remove(location.filePath))
             return false;
         status = writeRecord(location, settings);
     }

@@ -237,6 +237,22 @@ TEST_F(ComPortTest, AHangUpClosesThePortAndLeavesTheProcessIdle)
     EXPECT_NO_THROW(port.Close());
 }
 
+TEST_F(ComPortTest, AFailedFlushOnCloseIsReportedAfterTheDeviceIsReleased)
+{
+    QSignalSpy closed(&port, &TComPort::AfterClose);
+    port.SetSettings(onPty(pty));
+    port.Open();
+    pty.closeMaster(); // closed before the loss is noticed: flushing a gone device fails
+    try {
+        port.Close();
+        FAIL() << "the close reported no failure";
+    } catch (const EComPort &e) {
+        EXPECT_STREQ(e.what(), "PurgeComm function failed (win error code: 5)");
+    }
+    EXPECT_FALSE(port.Connected());
+    EXPECT_EQ(closed.count(), 1);
+}
+
 TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)
 {
     port.SetSettings(onPty(pty));

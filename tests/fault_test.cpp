@@ -167,17 +167,19 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         QByteArray contents;
         const char *loadError; // nullptr: loads
         const char *port;      // the port after loading
+        bool setAside;         // QSettings will not write over it, so the store keeps it beside
     } cases[] = {
-        {"empty", "", nullptr, ""},
-        {"binary garbage", garbage, nullptr, ""},
-        {"garbage before a good group", garbage + "\n[ComPort]\nPort=ttyS3\n", nullptr, "ttyS3"},
-        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "ttyS3"},
-        {"duplicate keys: the last one holds", "[ComPort]\nPort=ttyS1\nPort=ttyS2\n", nullptr, "ttyS2"},
-        {"a list for a text", "[ComPort]\nPort=a,b\n", "Failed to load settings", "COM1"},
-        {"bytes for a text", "[ComPort]\nPort=@ByteArray(ttyS1)\n", "Failed to load settings", "COM1"},
+        {"empty", "", nullptr, "", false},
+        {"binary garbage", garbage, nullptr, "", true},
+        {"garbage before a good group", garbage + "\n[ComPort]\nPort=ttyS3\n", nullptr, "ttyS3", true},
+        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "ttyS3",
+         false},
+        {"duplicate keys: the last one holds", "[ComPort]\nPort=ttyS1\nPort=ttyS2\n", nullptr, "ttyS2", false},
+        {"a list for a text", "[ComPort]\nPort=a,b\n", "Failed to load settings", "COM1", false},
+        {"bytes for a text", "[ComPort]\nPort=@ByteArray(ttyS1)\n", "Failed to load settings", "COM1", false},
         {"a number for a text", "[ComPort]\nPort=ttyS1\nParity=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n",
-         "Failed to load settings", "ttyS1"},
-        {"an unclosed group", "[ComPort\nPort=ttyS1\n", "Failed to load settings", "ttyS1"},
+         "Failed to load settings", "ttyS1", false},
+        {"an unclosed group", "[ComPort\nPort=ttyS1\n", "Failed to load settings", "ttyS1", false},
     };
     for (const auto &c : cases) {
         home.writeSettingsFile(c.contents);
@@ -201,7 +203,14 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         TComPort reader;
         EXPECT_NO_THROW(reader.LoadSettings(TestSettingsPath)) << c.what;
         EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
-        QFile::remove(home.settingsFile() + ".damaged");
+
+        // A file that could not be parsed is kept beside, as it was.
+        QFile aside(home.settingsFile() + ".damaged");
+        if (aside.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(aside.readAll(), c.contents) << c.what;
+        }
+        EXPECT_EQ(aside.exists(), c.setAside) << c.what;
+        aside.remove();
     }
 }
 
@@ -255,7 +264,7 @@ TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
         clock.start();
         QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
         QCoreApplication::processEvents(); // and the status bar is laid out and drawn
-        EXPECT_LT(clock.elapsed(), 300) << fill;
+        EXPECT_LT(clock.elapsed(), 1000) << fill << ": well under a second, even under the sanitizers";
         EXPECT_TRUE(status().startsWith("Error: '")) << fill;
         EXPECT_TRUE(status().endsWith("' is not a valid integer value")) << fill;
         EXPECT_EQ(form.width(), width) << "a long status does not widen the window";

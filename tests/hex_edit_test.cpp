@@ -6,18 +6,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 // A shown, active window with the field and a second control to move the focus to.
 class HexEditTest : public testing::Test
 {
-protected:
+public:
     void SetUp() override
     {
         auto *layout = new QVBoxLayout(&window);
@@ -280,19 +283,64 @@ TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
     }
 }
 
-TEST_F(HexEditTest, FocusByKeyboardSelectsAllButALeftClickDoesNot)
+TEST_F(HexEditTest, EnteringSelectsAllUnlessByALeftClick)
 {
-    edit->setText("1234");
-    other->setFocus();
-    QTest::keyClick(other, Qt::Key_Backtab, Qt::ShiftModifier);
-    ASSERT_TRUE(edit->hasFocus());
-    EXPECT_EQ(edit->selectedText(), "1234");
+    const struct {
+        const char *how;
+        std::function<void(HexEditTest &)> enter;
+        bool selectsAll;
+    } cases[] = {
+        {"Shift+Tab", [](HexEditTest &t) { QTest::keyClick(t.other, Qt::Key_Backtab, Qt::ShiftModifier); }, true},
+        {"by the program", [](HexEditTest &t) { t.edit->setFocus(Qt::OtherFocusReason); }, true},
+        {"right click", [](HexEditTest &t) { QTest::mouseClick(t.edit, Qt::RightButton, {}, QPoint(2, 5)); }, true},
+        {"left click", [](HexEditTest &t) { QTest::mouseClick(t.edit, Qt::LeftButton, {}, QPoint(2, 5)); }, false},
+    };
+    for (const auto &c : cases) {
+        edit->setText("1234");
+        other->setFocus();
+        c.enter(*this);
+        ASSERT_TRUE(edit->hasFocus()) << c.how;
+        EXPECT_EQ(edit->selectedText(), c.selectsAll ? "1234" : "") << c.how;
+    }
+}
 
-    other->setFocus();
-    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
-    ASSERT_TRUE(edit->hasFocus());
-    EXPECT_FALSE(edit->hasSelectedText());
+TEST_F(HexEditTest, APopupOrAnotherWindowTakingTheFocusIsNoLeaving)
+{
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        given("0010", 2);
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(edit, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(edit, &in);
+        EXPECT_EQ(edit->text(), "0010") << reason << ": not re-normalised";
+        EXPECT_FALSE(edit->hasSelectedText()) << reason << ": a context-menu paste goes to the caret";
+        EXPECT_EQ(edit->cursorPosition(), 2) << reason;
+    }
+}
 
+TEST_F(HexEditTest, InputMethodTextIsCheckedLikeTypedText)
+{
+    const struct {
+        const char *committed;
+        const char *after;
+    } cases[] = {{"a", "1A2"}, {"\u00E9", "12"}, {"1G", "12"}, {"ff", "1FF2"}};
+    for (const auto &c : cases) {
+        given("12", 1);
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8(c.committed));
+        QApplication::sendEvent(edit, &commit);
+        EXPECT_EQ(edit->text(), c.after) << c.committed;
+    }
+}
+
+TEST_F(HexEditTest, AWindowShortcutOnCtrlDeleteDoesNotTakeTheFieldsKey)
+{
+    QShortcut shortcut(QKeySequence(Qt::ControlModifier | Qt::Key_Delete), &window);
+    QSignalSpy activated(&shortcut, &QShortcut::activated);
+    given("123", 0);
+    QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "23");
+    EXPECT_EQ(activated.count(), 0);
 }
 
 } // namespace

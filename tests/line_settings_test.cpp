@@ -131,6 +131,27 @@ TEST(BuildTermios, RefusesWhatLinuxCannotDo)
     }
 }
 
+TEST(ModemLinesFor, RaisesWhatTheSettingsHoldUpAndRtsUnderHandshaking)
+{
+    const struct {
+        TDTRFlowControl dtr;
+        TRTSFlowControl rts;
+        bool dtrUp, rtsUp;
+    } cases[] = {
+        {dtrEnable, rtsDisable, true, false}, // the window's design: DTR on, RTS off
+        {dtrDisable, rtsEnable, false, true},
+        {dtrEnable, rtsHandshake, true, true}, // the driver takes RTS from here
+    };
+    for (const auto &c : cases) {
+        TComFlowControl flow;
+        flow.ControlDTR = c.dtr;
+        flow.ControlRTS = c.rts;
+        const ModemLines lines = ModemLinesFor(flow);
+        EXPECT_EQ(lines.dtr, c.dtrUp) << c.dtr << ' ' << c.rts;
+        EXPECT_EQ(lines.rts, c.rtsUp) << c.dtr << ' ' << c.rts;
+    }
+}
+
 TEST(DeviceKept, SeesWhatADriverDroppedAndForgivesRounding)
 {
     TComSettings s;

@@ -127,6 +127,20 @@ TEST_F(SendTest, TheHistoryKeepsEachTextOnceAndTellsCaseApart)
     EXPECT_EQ(pty.readAll(30), "10 P FF \r\n10 P FF \r\n10 P FF \r\n10 P 0 \r\n");
 }
 
+TEST_F(SendTest, WhatIsTypedIsWhatIsSentWhateverTheHistoryHolds)
+{
+    openPort();
+    for (const char *typed : {"100", "1", "$ff", "$F"}) {
+        QLineEdit *box = form.cbValues->lineEdit();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(form.cbValues->currentText(), typed) << "nothing completed the typing";
+    }
+    EXPECT_EQ(pty.readAll(30), "10 P 64 \r\n10 P 1 \r\n10 P FF \r\n10 P F \r\n");
+}
+
 TEST_F(SendTest, TheAddressIsReadFromTheField)
 {
     openPort();

@@ -176,7 +176,6 @@ TEST_F(SettingsStoreTest, UnusableValuesFailTheLoadKeepingWhatCameBefore)
         {"custom rate missing", "[ComPort]\nPort=ttyS1\nBaudRate=Custom\nParity=Odd\n"},
         {"custom rate not an integer", "[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=fast\nParity=Odd\n"},
         {"custom rate too large", "[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=99999999999\n"},
-        {"a list where a text belongs", "[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=x\nParity=a,b\n"},
     };
     for (const auto &c : cases) {
         TComSettings loaded;
@@ -188,6 +187,22 @@ TEST_F(SettingsStoreTest, UnusableValuesFailTheLoadKeepingWhatCameBefore)
     TComSettings loaded;
     EXPECT_EQ(loadError("[ComPort]\nPort=a,b\n", loaded), "Failed to load settings");
     EXPECT_EQ(loaded.Port, "COM1");
+    EXPECT_EQ(loadError("[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=250000\nStopBits=2\nParity=a,b\n",
+                        loaded),
+              "Failed to load settings");
+    EXPECT_EQ(loaded.CustomBaudRate, 250000) << "read before the list";
+    EXPECT_EQ(loaded.StopBits, sbTwo);
+    EXPECT_EQ(loaded.Parity.Bits, prNone);
+}
+
+TEST_F(SettingsStoreTest, ValueNamesAreFoundWithoutRegardToCase)
+{
+    TComSettings loaded;
+    EXPECT_EQ(loadError("[ComPort]\nport=ttyS4\nbaudrate=custom\nCUSTOMBAUDRATE=31250\nparity=odd\n", loaded), "");
+    EXPECT_EQ(loaded.Port, "ttyS4");
+    EXPECT_EQ(loaded.BaudRate, brCustom);
+    EXPECT_EQ(loaded.CustomBaudRate, 31250);
+    EXPECT_EQ(loaded.Parity.Bits, prOdd);
 }
 
 TEST_F(SettingsStoreTest, AStoreThatCannotCreateItsFolderFails)
