@@ -16,10 +16,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -153,11 +154,11 @@ void TfrmMain::createComponents()
     connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
 
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
-    // A default button has no effect in a main window, so the keys are routed here.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, &TfrmMain::pressDefaultButton);
-    }
+    // A default button has no effect in a main window, so the keys are taken here, at the
+    // window itself, before any control or shortcut lookup sees them: the line is on the
+    // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
+    create();
+    windowHandle()->installEventFilter(this);
 
     // The outer size was drawn as 343 x 480; the frame around the client area is the
     // window manager's, so the client area is what is set here.
@@ -287,6 +288,19 @@ void TfrmMain::AddValueToHistory(const QString &text)
         if (cbValues->itemText(i) == text)
             return;
     cbValues->addItem(text);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == windowHandle()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            pressDefaultButton();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TfrmMain::pressDefaultButton()

@@ -49,6 +49,9 @@ public:
     void ComPortLost(const QString &message);
     void btnSendClick();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void createComponents();
     void FormCreate();

@@ -262,7 +262,7 @@ TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
 
         QElapsedTimer clock;
         clock.start();
-        QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
+        PressReturnIn(form.cbValues->lineEdit());
         QCoreApplication::processEvents(); // and the status bar is laid out and drawn
         EXPECT_LT(clock.elapsed(), 1000) << fill << ": well under a second, even under the sanitizers";
         EXPECT_TRUE(status().startsWith("Error: '")) << fill;
@@ -283,7 +283,7 @@ TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
     };
     for (const QString &text : texts) {
         form.cbValues->setEditText(text);
-        QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
+        PressReturnIn(form.cbValues->lineEdit());
         EXPECT_TRUE(status().startsWith("Error: '")) << text.toStdString();
     }
     EXPECT_EQ(pty.readAll(50), QByteArray());

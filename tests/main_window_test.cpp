@@ -1,5 +1,6 @@
 // The main window right after start, and how Enter reaches Send.
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestSupport.h"
 #include "app/ComMainForm.h"
 #include "controls/HexEdits.h"
 
@@ -83,9 +84,8 @@ TEST_F(MainWindowTest, NothingDeselectsAllCommands)
 TEST_F(MainWindowTest, EnterDoesNothingWhileSendIsDisabled)
 {
     QSignalSpy clicks(form.btnSend, &QPushButton::clicked);
-    form.niAddress->setFocus();
-    QTest::keyClick(form.niAddress, Qt::Key_Return);
-    QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_Return);
+    PressReturnIn(form.niAddress);
+    PressReturnIn(form.cbValues->lineEdit());
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(form.cbValues->count(), 1);
 }
@@ -96,10 +96,9 @@ TEST_F(MainWindowTest, EnterClicksSendFromEveryControlOnceEnabled)
     QSignalSpy clicks(form.btnSend, &QPushButton::clicked);
     QWidget *focusable[] = {form.niAddress, form.rgCommandItems->button(2), form.cbValues->lineEdit(), form.btnSend};
     for (QWidget *w : focusable) {
-        w->setFocus();
         const int before = clicks.count();
-        QTest::keyClick(w, Qt::Key_Return);
-        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        PressReturnIn(w);
+        PressReturnIn(w, Qt::Key_Enter);
         EXPECT_EQ(clicks.count(), before + 2) << w->objectName().toStdString();
     }
     EXPECT_EQ(form.cbValues->count(), 1); // Enter in the value box adds nothing by itself

@@ -52,12 +52,6 @@ protected:
         return items;
     }
 
-    void pressEnterIn(QWidget *w)
-    {
-        w->setFocus();
-        QTest::keyClick(w, Qt::Key_Return);
-    }
-
     QString status() const { return form.StatusText->text(); }
 
     TempConfigHome home;
@@ -101,7 +95,7 @@ TEST_F(SendTest, EachValueTextSendsItsNumberOrNothing)
     };
     for (const auto &c : cases) {
         typeValue(QString::fromLatin1(c.text));
-        pressEnterIn(form.cbValues->lineEdit());
+        PressReturnIn(form.cbValues->lineEdit());
         const QByteArray sent = pty.readAll(30);
         if (c.line) {
             EXPECT_EQ(sent, QByteArray(c.line)) << '"' << c.text << '"';
@@ -121,7 +115,7 @@ TEST_F(SendTest, TheHistoryKeepsEachTextOnceAndTellsCaseApart)
     openPort();
     for (const char *text : {"$ff", "$FF", "$ff", "0"}) {
         typeValue(QString::fromLatin1(text));
-        pressEnterIn(form.cbValues->lineEdit());
+        PressReturnIn(form.cbValues->lineEdit());
     }
     EXPECT_EQ(history(), QStringList({"0", "$ff", "$FF"}));
     EXPECT_EQ(pty.readAll(30), "10 P FF \r\n10 P FF \r\n10 P FF \r\n10 P 0 \r\n");
@@ -135,7 +129,7 @@ TEST_F(SendTest, WhatIsTypedIsWhatIsSentWhateverTheHistoryHolds)
         box->setFocus();
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(typed));
-        QTest::keyClick(box, Qt::Key_Return);
+        PressReturnIn(box);
         EXPECT_EQ(form.cbValues->currentText(), typed) << "nothing completed the typing";
     }
     EXPECT_EQ(pty.readAll(30), "10 P 64 \r\n10 P 1 \r\n10 P FF \r\n10 P F \r\n");
@@ -145,13 +139,13 @@ TEST_F(SendTest, TheAddressIsReadFromTheField)
 {
     openPort();
     form.niAddress->setText("");
-    pressEnterIn(form.cbValues->lineEdit());
+    PressReturnIn(form.cbValues->lineEdit());
     EXPECT_EQ(pty.readAll(30), "0 P 0 \r\n") << "an empty address sends 0";
 
     // Enter while the field has the focus reads it as it stands: the low 32 bits.
     form.niAddress->setFocus();
     form.niAddress->setText("FFFFFFFFF");
-    QTest::keyClick(form.niAddress, Qt::Key_Return);
+    PressReturnIn(form.niAddress);
     EXPECT_EQ(pty.readAll(30), "FFFFFFFF P 0 \r\n");
     EXPECT_EQ(form.niAddress->text(), "FFFFFFFFF");
 
@@ -167,7 +161,7 @@ TEST_F(SendTest, EveryCommandSendsItsCode)
     QByteArray codes;
     for (int row = 0; row < 6; ++row) {
         form.rgCommandItems->button(row)->setChecked(true);
-        pressEnterIn(form.rgCommandItems->button(row));
+        PressReturnIn(form.rgCommandItems->button(row));
         codes += pty.readAll(30).mid(3, 1);
     }
     EXPECT_EQ(codes, "PIMABL");

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -26,6 +28,13 @@ std::string OpenError(const QString &path)
     } catch (const EComPort &e) {
         return e.what();
     }
+}
+
+void PressReturnIn(QWidget *control, Qt::Key key)
+{
+    control->setFocus();
+    const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(control->window()->windowHandle(), key, mods);
 }
 
 double CpuMilliseconds()

@@ -19,6 +19,10 @@ std::string OpenError(const QString &path);
 // CPU time this process has used so far, user and system, in milliseconds.
 double CpuMilliseconds();
 
+// Presses Return with the focus in this control, the way a keyboard does: through the
+// window, which is where the tool takes Enter.
+void PressReturnIn(QWidget *control, Qt::Key key = Qt::Key_Return);
+
 // A private settings folder for one test: XDG_CONFIG_HOME points into it while it lives.
 class TempConfigHome
 {
