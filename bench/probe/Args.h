@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// "--name value" options, "--file PATH TEXT" pairs and bare flags, then "--" and the
+// program to run. Throws std::invalid_argument on anything else.
+struct Args {
+    std::string mode;                                      // first word, when the probe has modes
+    std::map<std::string, std::string> options;            // --name value
+    std::vector<std::string> flags;                        // --name
+    std::vector<std::pair<std::string, std::string>> files; // --file PATH TEXT
+    std::vector<std::string> program;
+
+    static Args Parse(int argc, char **argv, bool withMode, const std::vector<std::string> &valued,
+                      const std::vector<std::string> &flagNames);
+
+    bool flag(const std::string &name) const;
+    std::string text(const std::string &name, const std::string &fallback) const;
+    double number(const std::string &name, double fallback) const;
+};
