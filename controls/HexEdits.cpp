@@ -31,6 +31,11 @@ THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
     setValue(0);
 }
 
+int THexEdit::editStart() const
+{
+    return hasSelectedText() ? selectionStart() : cursorPosition();
+}
+
 HexRange THexEdit::range() const
 {
     return {BaseRadix[m_numBase], m_validate, m_minValue, m_maxValue};
@@ -75,7 +80,7 @@ void THexEdit::setValue(int32_t value)
 
 bool THexEdit::IsValidChar(QChar key) const
 {
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int start = editStart();
     const int length = selectionLength();
     if (key == Backspace)
         return IsValidText(TextAfterBackspace(text(), start, length), range());
@@ -89,19 +94,19 @@ bool THexEdit::CanPaste() const
     const QString clip = QGuiApplication::clipboard()->text();
     if (clip.isEmpty())
         return true; // nothing to paste: the edit changes nothing
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int start = editStart();
     return IsValidText(TextAfterInsert(text(), start, selectionLength(), clip), range());
 }
 
 bool THexEdit::CanCut() const
 {
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int start = editStart();
     return IsValidText(TextAfterRemovingSelection(text(), start, selectionLength()), range());
 }
 
 bool THexEdit::CanDelete() const
 {
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int start = editStart();
     return IsValidText(TextAfterDelete(text(), start, selectionLength()), range());
 }
 
@@ -224,7 +229,7 @@ void THexEdit::inputMethodEvent(QInputMethodEvent *e)
         QLineEdit::inputMethodEvent(e);
         return;
     }
-    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int start = editStart();
     const bool digits = std::all_of(typed.begin(), typed.end(), isHexDigitChar);
     if (!digits || !IsValidText(TextAfterInsert(text(), start, selectionLength(), typed), range())) {
         QInputMethodEvent cleared; // drop the text, and end any composition on screen

@@ -45,6 +45,8 @@ private:
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
     HexRange range() const;
+    // Characters before the caret or the selection: where an edit takes effect.
+    int editStart() const;
     void renormalise() { setValue(Value()); }
 
     bool CanPaste() const;

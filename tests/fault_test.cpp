@@ -68,9 +68,7 @@ class FaultTest : public testing::Test
 protected:
     void SetUp() override
     {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(ShowActive(form));
     }
 
     void storePort(const QString &port)

@@ -1,6 +1,7 @@
 // The number field as a user drives it: real key events through Qt Test, the real
 // clipboard, real focus changes.
 #include "tests/support/QtPrinters.h"
+#include "tests/support/TestSupport.h"
 #include "controls/HexEdits.h"
 
 #include <QApplication>
@@ -28,9 +29,7 @@ public:
         other = new QLineEdit(&window);
         layout->addWidget(edit);
         layout->addWidget(other);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(ShowActive(window));
         edit->setFocus();
     }
 

@@ -25,9 +25,7 @@ class MainWindowTest : public testing::Test
 protected:
     void SetUp() override
     {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(ShowActive(form));
     }
 
     QStringList commandCaptions() const

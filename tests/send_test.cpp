@@ -26,9 +26,7 @@ class SendTest : public testing::Test
 protected:
     void SetUp() override
     {
-        form.show();
-        form.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_TRUE(ShowActive(form));
     }
 
     void openPort(const char *flowControl = "None")

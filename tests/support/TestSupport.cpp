@@ -30,6 +30,13 @@ std::string OpenError(const QString &path)
     }
 }
 
+bool ShowActive(QWidget &window)
+{
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 void PressReturnIn(QWidget *control, Qt::Key key)
 {
     control->setFocus();

@@ -19,6 +19,9 @@ std::string OpenError(const QString &path);
 // CPU time this process has used so far, user and system, in milliseconds.
 double CpuMilliseconds();
 
+// Shows the window and waits until it is the active one, as keys and focus need.
+bool ShowActive(QWidget &window);
+
 // Presses Return with the focus in this control, the way a keyboard does: through the
 // window, which is where the tool takes Enter.
 void PressReturnIn(QWidget *control, Qt::Key key = Qt::Key_Return);
