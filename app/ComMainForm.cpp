@@ -1,12 +1,14 @@
-#include "app/ComMainForm.h"
+#include "ComMainForm.h"
 
-#include "app/CommandLine.h"
-#include "app/CommandTable.h"
-#include "app/ErrorBox.h"
-#include "app/ValueConversion.h"
-#include "controls/HexEdits.h"
-#include "port/ComDataPacket.h"
-#include "port/ComPort.h"
+#include "ApplicationTitle.h"
+#include "ComDataPacket.h"
+#include "ComPort.h"
+#include "CommandLine.h"
+#include "CommandTable.h"
+#include "ErrorBox.h"
+#include "HexEdits.h"
+#include "PortSetup.h"
+#include "ValueConversion.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -168,7 +170,7 @@ void TfrmMain::createComponents()
 
 void TfrmMain::FormCreate()
 {
-    niAddress->setValue(DefaultNodeAddress);
+    niAddress->setValue(Commands::DefaultNodeAddress);
     cbValues->setCurrentIndex(0);
     setWindowTitle(QString::fromUtf8(ApplicationTitle));
     btnSend->setEnabled(false);
@@ -179,8 +181,8 @@ void TfrmMain::FormCreate()
     });
     QWidget *previous = niAddress;
     setTabOrder(btnSend, niAddress);
-    for (std::size_t row = 0; row < CommandNames.size(); ++row) {
-        auto *item = new QRadioButton(text(CommandNames[row]), rgCommand);
+    for (std::size_t row = 0; row < Commands::CommandNames.size(); ++row) {
+        auto *item = new QRadioButton(text(Commands::CommandNames[row]), rgCommand);
         item->setObjectName(QStringLiteral("rgCommand%1").arg(row));
         item->setFocusPolicy(Qt::ClickFocus);
         rgCommandItems->addButton(item, static_cast<int>(row));
@@ -231,10 +233,10 @@ void TfrmMain::btnSettingsClick()
     // What the dialog or the store raises is not expected here: the default error box
     // shows it, and after a failed dialog nothing is stored.
     try {
-        ComPort->ShowSetupDialog(this);
+        ShowSetupDialog(*ComPort, this);
         ComPort->StoreSettings(SettingsPath);
     } catch (...) {
-        ShowDefaultErrorBox(this);
+        ErrorBox::ShowDefault(this);
     }
 }
 
@@ -252,18 +254,18 @@ void TfrmMain::ComPortClose()
     btnSend->setEnabled(false);
 }
 
-void TfrmMain::ComPortLost(const QString &message)
+void TfrmMain::ComPortLost(const EComPort &error)
 {
-    setStatus(QStringLiteral("Error: ") + message);
+    setStatus(QStringLiteral("Error: ") + error.message());
 }
 
 void TfrmMain::btnSendClick()
 {
     try {
-        const int32_t value = StrToInt(cbValues->currentText());
+        const int32_t value = Commands::StrToInt(cbValues->currentText());
         const int32_t address = niAddress->Value();
-        const char code = CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
-        const QByteArray line = FormatCommandLine(address, code, value);
+        const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
+        const QByteArray line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(cbValues->currentText());
         const qint64 written = ComPort->WriteStr(line);
         // Half a line on the wire is no command sent.
@@ -272,9 +274,7 @@ void TfrmMain::btnSendClick()
             return;
         }
         setStatus(QStringLiteral("Command sent"));
-    } catch (const EConvertError &e) {
-        setStatus(QStringLiteral("Error: ") + e.message());
-    } catch (const EComPort &e) {
+    } catch (const EOrvane &e) { // a value that is no number, or the port's failure
         setStatus(QStringLiteral("Error: ") + e.message());
     } catch (...) {
         setStatus(QStringLiteral("Error happened"));

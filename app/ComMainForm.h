@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class EComPort;
 class TComDataPacket;
 class TComPort;
 class THexEdit;
@@ -46,7 +47,7 @@ public:
     void btnSettingsClick();
     void ComPortOpen();
     void ComPortClose();
-    void ComPortLost(const QString &message);
+    void ComPortLost(const EComPort &error);
     void btnSendClick();
 
 protected:

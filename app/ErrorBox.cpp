@@ -1,29 +1,36 @@
-#include "app/ErrorBox.h"
+#include "ErrorBox.h"
 
-#include "app/CommandTable.h"
+#include "ApplicationTitle.h"
+#include "EOrvane.h"
 
 #include <QMessageBox>
 
 #include <exception>
 
-QString ErrorBoxText(const QString &message)
+namespace ErrorBox {
+
+QString Text(const QString &message)
 {
     if (!message.isEmpty() && message.back() > u'.')
         return message + u'.';
     return message;
 }
 
-void ShowDefaultErrorBox(QWidget *parent)
+void ShowDefault(QWidget *parent)
 {
     QString message;
     try {
         throw;
+    } catch (const EOrvane &e) {
+        message = e.message(); // whole, a NUL byte included
     } catch (const std::exception &e) {
         message = QString::fromUtf8(e.what());
     } catch (...) {
         message = QStringLiteral("Unknown error");
     }
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), ErrorBoxText(message),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(ApplicationTitle), Text(message), QMessageBox::Ok,
+                    parent);
     box.exec();
 }
+
+} // namespace ErrorBox

@@ -1,4 +1,4 @@
-#include "app/QuitOnSignal.h"
+#include "QuitOnSignal.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

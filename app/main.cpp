@@ -1,6 +1,6 @@
-#include "app/ComMainForm.h"
-#include "app/CommandTable.h"
-#include "app/QuitOnSignal.h"
+#include "ApplicationTitle.h"
+#include "ComMainForm.h"
+#include "QuitOnSignal.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,12 +1,12 @@
 // Times a terminal program that talks to a serial port: its keyboard is a pseudo-terminal
 // of its own, its port another. The line is typed first; the figure is from Enter to the
 // whole line read at the port's far end, next to the bare pty floor.
-#include "bench/probe/Args.h"
-#include "bench/probe/Child.h"
-#include "bench/probe/Clock.h"
-#include "bench/probe/ProcStats.h"
-#include "bench/probe/PtyPair.h"
-#include "bench/probe/Text.h"
+#include "Args.h"
+#include "Child.h"
+#include "Clock.h"
+#include "ProcStats.h"
+#include "PtyPair.h"
+#include "Text.h"
 
 #include <cstdio>
 #include <stdexcept>

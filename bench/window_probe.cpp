@@ -1,12 +1,12 @@
 // Drives a real windowed program under X as its user would and prints what it costs:
 // one "name value" line per figure, for bench/run to collect.
-#include "bench/probe/Args.h"
-#include "bench/probe/Child.h"
-#include "bench/probe/Clock.h"
-#include "bench/probe/ProcStats.h"
-#include "bench/probe/PtyPair.h"
-#include "bench/probe/Text.h"
-#include "bench/probe/XSession.h"
+#include "Args.h"
+#include "Child.h"
+#include "Clock.h"
+#include "ProcStats.h"
+#include "PtyPair.h"
+#include "Text.h"
+#include "XSession.h"
 
 #include <X11/keysym.h>
 

@@ -1,6 +1,6 @@
-#include "port/ComDataPacket.h"
+#include "ComDataPacket.h"
 
-#include "port/ComPort.h"
+#include "ComPort.h"
 
 TComDataPacket::TComDataPacket(QObject *parent) : QObject(parent)
 {

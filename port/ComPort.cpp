@@ -1,9 +1,7 @@
-#include "port/ComPort.h"
+#include "ComPort.h"
 
-#include "port/ComSetupFrm.h"
-#include "port/PortNames.h"
-#include "port/SerialDevice.h"
-#include "port/SettingsStore.h"
+#include "SerialDevice.h"
+#include "SettingsStore.h"
 
 #include <QSocketNotifier>
 
@@ -28,13 +26,13 @@ TComPort::~TComPort()
 
 void TComPort::applyLine(int fd) const
 {
-    KernelTermios line;
+    LineSettings::KernelTermios line;
     int err = SerialDevice::GetLine(fd, line);
     if (err == 0)
-        err = BuildTermios(m_settings, line);
+        err = LineSettings::BuildTermios(m_settings, line);
     if (err == 0)
         err = SerialDevice::SetLine(fd, line);
-    const ModemLines lines = ModemLinesFor(m_settings.FlowControl);
+    const LineSettings::ModemLines lines = LineSettings::ModemLinesFor(m_settings.FlowControl);
     if (err == 0)
         err = SerialDevice::SetModemLines(fd, lines.dtr, lines.rts);
     if (err != 0)
@@ -110,7 +108,7 @@ void TComPort::readArrived()
         releaseDevice(nullptr); // flushing a gone device fails; that is no news
         // The system's code, where a read gave one, helps tell a pulled cable from a fault.
         const QString lost = QStringLiteral("Device lost, port closed");
-        emit ConnectionLost(err != 0 ? EComPort(lost, err).message() : lost);
+        emit ConnectionLost(err != 0 ? EComPort(lost, err) : EComPort(lost));
     }
 }
 
@@ -130,12 +128,12 @@ void TComPort::SetSettings(const TComSettings &settings)
 
 void TComPort::LoadSettings(const QString &settingsPath)
 {
-    const auto location = SettingsLocationFor(settingsPath, objectName());
+    const auto location = Settings::SettingsLocationFor(settingsPath, objectName());
     if (!location)
         throw EComPort(QStringLiteral("Failed to load settings"));
 
     TComSettings loaded = m_settings;
-    bool complete = LoadSettingsFile(*location, loaded);
+    bool complete = Settings::LoadSettingsFile(*location, loaded);
     // What was read before a failure stays set, as one update.
     try {
         SetSettings(loaded);
@@ -148,16 +146,9 @@ void TComPort::LoadSettings(const QString &settingsPath)
 
 void TComPort::StoreSettings(const QString &settingsPath) const
 {
-    const auto location = SettingsLocationFor(settingsPath, objectName());
+    const auto location = Settings::SettingsLocationFor(settingsPath, objectName());
     if (!location)
         throw EComPort(QStringLiteral("Failed to store settings"));
-    if (!StoreSettingsFile(*location, m_settings))
+    if (!Settings::StoreSettingsFile(*location, m_settings))
         throw EComPort(QStringLiteral("Failed to store settings"));
-}
-
-void TComPort::ShowSetupDialog(QWidget *parent)
-{
-    TComSetupFrm dialog(m_settings, SetupPortNames(SystemPortNames(), m_settings.Port), parent);
-    if (dialog.exec() == QDialog::Accepted)
-        SetSettings(dialog.Chosen());
 }

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "port/ComTypes.h"
-#include "port/EComPort.h"
+#include "ComTypes.h"
+#include "EComPort.h"
 
 #include <QByteArray>
 #include <QObject>
 
 class QSocketNotifier;
-class QWidget;
 
-// The serial port as the window sees it: open, close, write, settings load and store and
-// the setup dialog. Received bytes are read on the main thread as they arrive and handed
+// The serial port as the window sees it: open, close, write, settings load and store (the
+// setup dialog that edits its settings is in port/setup, apart from this Qt Core layer). Received bytes are read on the main thread as they arrive and handed
 // on through BytesReceived; no thread of its own is needed.
 class TComPort : public QObject
 {
@@ -42,16 +41,13 @@ public:
     void LoadSettings(const QString &settingsPath);
     void StoreSettings(const QString &settingsPath) const;
 
-    // Runs the modal setup dialog; OK applies its choices as one update.
-    void ShowSetupDialog(QWidget *parent);
-
 signals:
     void AfterOpen();
     void AfterClose();
     void BytesReceived(const QByteArray &bytes);
     // The device went away (an adapter pulled, the other end closed) and the port closed
-    // itself; AfterClose has run by then.
-    void ConnectionLost(const QString &message);
+    // itself; AfterClose has run by then. The error is what a failed call would have raised.
+    void ConnectionLost(const EComPort &error);
 
 private:
     void applyLine(int fd) const;

@@ -1,6 +1,6 @@
-#include "port/LineSettings.h"
+#include "LineSettings.h"
 
-#include "port/SettingsRecord.h"
+#include "SettingsRecord.h"
 
 #include <asm/termbits.h>
 
@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-static_assert(sizeof(KernelTermios) == sizeof(termios2));
-static_assert(offsetof(KernelTermios, c_ispeed) == offsetof(termios2, c_ispeed));
+static_assert(sizeof(LineSettings::KernelTermios) == sizeof(termios2));
+static_assert(offsetof(LineSettings::KernelTermios, c_ispeed) == offsetof(termios2, c_ispeed));
+
+namespace LineSettings {
 
 namespace {
 
@@ -58,7 +60,7 @@ int BuildTermios(const TComSettings &s, KernelTermios &k)
     if (s.StopBits == sbOneAndHalf || flow.ControlRTS == rtsToggle || flow.OutDSRFlow || flow.DSRSensitivity
         || flow.ControlDTR == dtrHandshake || rtsCtsMismatch)
         return EINVAL;
-    const int32_t rate = BaudRateValue(s.BaudRate, s.CustomBaudRate);
+    const int32_t rate = Settings::BaudRateValue(s.BaudRate, s.CustomBaudRate);
     if (rate <= 0)
         return EINVAL;
 
@@ -127,3 +129,5 @@ bool DeviceKept(const KernelTermios &asked, const KernelTermios &got)
     const double have = LineSpeed(got);
     return std::abs(have - want) <= want * 0.02;
 }
+
+} // namespace LineSettings

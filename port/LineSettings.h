@@ -1,8 +1,10 @@
 #pragma once
 
-#include "port/ComTypes.h"
+#include "ComTypes.h"
 
 #include <cstdint>
+
+namespace LineSettings {
 
 // The kernel's line settings (struct termios2), mirrored so that callers need no kernel
 // header: <asm/termbits.h> and the C library's <termios.h> cannot share a file.
@@ -37,3 +39,5 @@ ModemLines ModemLinesFor(const TComFlowControl &flow);
 
 // The line rate in bits per second that the settings name.
 uint32_t LineSpeed(const KernelTermios &t);
+
+} // namespace LineSettings

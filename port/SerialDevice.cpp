@@ -1,4 +1,4 @@
-#include "port/SerialDevice.h"
+#include "SerialDevice.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -95,7 +95,7 @@ int SetLine(int fd, const KernelTermios &t)
     KernelTermios got;
     if (const int err = GetLine(fd, got))
         return err;
-    return DeviceKept(t, got) ? 0 : EINVAL;
+    return LineSettings::DeviceKept(t, got) ? 0 : EINVAL;
 }
 
 int SetModemLines(int fd, bool dtr, bool rts)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "port/LineSettings.h"
+#include "LineSettings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +8,8 @@
 // The kernel's serial calls, one function each. Every function returns 0 or the errno it
 // met; they raise nothing and know nothing of Qt's event loop.
 namespace SerialDevice {
+
+using LineSettings::KernelTermios;
 
 // A name without a slash names a device under /dev/; a path is taken as given.
 QString DevicePath(const QString &portName);

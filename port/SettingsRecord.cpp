@@ -1,4 +1,6 @@
-#include "port/SettingsRecord.h"
+#include "SettingsRecord.h"
+
+namespace Settings {
 
 const QStringList &BaudRateTexts()
 {
@@ -81,3 +83,60 @@ void ApplyFlowControl(TFlowControl kind, TComFlowControl &flow)
         break;
     }
 }
+
+const std::array<ChoiceKey, 5> &ChoiceKeys()
+{
+    static const std::array<ChoiceKey, 5> keys = {{
+        {Choice::BaudRate, "BaudRate", "Baud rate", "cbBaudRate", BaudRateTexts(), br9600},
+        {Choice::StopBits, "StopBits", "Stop bits", "cbStopBits", StopBitsTexts(), sbOne},
+        {Choice::DataBits, "DataBits", "Data bits", "cbDataBits", DataBitsTexts(), dbEight},
+        {Choice::Parity, "Parity", "Parity", "cbParity", ParityTexts(), prNone},
+        {Choice::FlowControl, "FlowControl", "Flow control", "cbFlowControl", FlowControlTexts(), fcCustom},
+    }};
+    return keys;
+}
+
+const ChoiceKey &KeyOf(Choice choice)
+{
+    return ChoiceKeys().at(static_cast<std::size_t>(choice));
+}
+
+int ChoiceIndex(const TComSettings &settings, Choice choice)
+{
+    switch (choice) {
+    case Choice::BaudRate:
+        return settings.BaudRate;
+    case Choice::StopBits:
+        return settings.StopBits;
+    case Choice::DataBits:
+        return settings.DataBits;
+    case Choice::Parity:
+        return settings.Parity.Bits;
+    case Choice::FlowControl:
+        return FlowControlOf(settings.FlowControl);
+    }
+    return -1;
+}
+
+void SetChoiceIndex(TComSettings &settings, Choice choice, int index)
+{
+    switch (choice) {
+    case Choice::BaudRate:
+        settings.BaudRate = static_cast<TBaudRate>(index);
+        break;
+    case Choice::StopBits:
+        settings.StopBits = static_cast<TStopBits>(index);
+        break;
+    case Choice::DataBits:
+        settings.DataBits = static_cast<TDataBits>(index);
+        break;
+    case Choice::Parity:
+        settings.Parity.Bits = static_cast<TParityBits>(index);
+        break;
+    case Choice::FlowControl:
+        ApplyFlowControl(static_cast<TFlowControl>(index), settings.FlowControl);
+        break;
+    }
+}
+
+} // namespace Settings

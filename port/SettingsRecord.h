@@ -1,11 +1,43 @@
 #pragma once
 
-#include "port/ComTypes.h"
+#include "ComTypes.h"
 
 #include <QStringList>
 
-// Texts of the stored settings record. Each list is in the order of its enumeration, so
-// a text's index is the value it stands for; the setup dialog lists the same texts.
+#include <array>
+
+// The stored settings record: its value names, the setup dialog's labels for them, the texts
+// each choice is stored as, and what an unknown text falls back to. The store and the setup
+// dialog both read this one table, so a name or a text is spelled in one place.
+namespace Settings {
+
+inline constexpr const char *PortKey = "Port";
+inline constexpr const char *PortLabel = "Port";
+inline constexpr const char *CustomBaudRateKey = "CustomBaudRate";
+
+// The settings stored as one of a fixed list of texts, in the record's order.
+enum class Choice { BaudRate, StopBits, DataBits, Parity, FlowControl };
+
+struct ChoiceKey {
+    Choice choice;
+    const char *key;        // value name in the settings file
+    const char *label;      // the setup dialog's label
+    const char *listName;   // object name of the setup dialog's list
+    const QStringList &texts; // in the order of the enumeration they stand for
+    int fallback;           // index a text that matches none (an empty one included) reads as
+};
+
+// Every choice, in the record's order.
+const std::array<ChoiceKey, 5> &ChoiceKeys();
+const ChoiceKey &KeyOf(Choice choice);
+
+// A setting's index in its texts, and setting it by index. The flow-control text is derived
+// from four switches; setting "Custom" leaves them as they are.
+int ChoiceIndex(const TComSettings &settings, Choice choice);
+void SetChoiceIndex(TComSettings &settings, Choice choice, int index);
+
+// Texts of the record. Each list is in the order of its enumeration, so a text's index is
+// the value it stands for.
 const QStringList &BaudRateTexts();
 const QStringList &DataBitsTexts();
 const QStringList &StopBitsTexts();
@@ -23,3 +55,5 @@ TFlowControl FlowControlOf(const TComFlowControl &flow);
 
 // Sets the four switches for Hardware, Software or None; Custom leaves them as they are.
 void ApplyFlowControl(TFlowControl kind, TComFlowControl &flow);
+
+} // namespace Settings

@@ -1,6 +1,6 @@
-#include "port/SettingsStore.h"
+#include "SettingsStore.h"
 
-#include "port/SettingsRecord.h"
+#include "SettingsRecord.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include <stdexcept>
+namespace Settings {
 
 std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath, const QString &componentName)
 {
@@ -31,11 +31,6 @@ std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath,
 
 namespace {
 
-[[noreturn]] void fail(const char *why)
-{
-    throw std::runtime_error(why);
-}
-
 // Value names are found without regard to letter case, as a hand-edited file may spell
 // them otherwise; the first spelling found counts.
 QVariant readValue(const QSettings &store, const QString &name)
@@ -47,58 +42,62 @@ QVariant readValue(const QSettings &store, const QString &name)
 }
 
 // A missing text reads as empty; a value of another kind (a list, bytes) cannot be used.
-QString readText(const QSettings &store, const QString &key)
+std::optional<QString> readText(const QSettings &store, const QString &key)
 {
     const QVariant value = readValue(store, key);
     if (!value.isValid())
-        return {};
+        return QString();
     if (value.typeId() != QMetaType::QString)
-        fail("stored value is not a text");
+        return std::nullopt;
     return value.toString();
 }
 
-// A text that matches none of the choices (an empty one included) falls back.
-template <typename Enum>
-Enum readChoice(const QSettings &store, const QString &key, const QStringList &choices, Enum fallback)
+// From the file it reads as text; what this process stored itself may still be a number.
+std::optional<int32_t> readInteger(const QSettings &store, const QString &key)
 {
-    const int index = IndexOfText(choices, readText(store, key));
-    return index < 0 ? fallback : static_cast<Enum>(index);
+    const QVariant value = readValue(store, key);
+    const bool scalar = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::Int;
+    bool isInteger = false;
+    const int number = scalar ? value.toString().toInt(&isInteger) : 0;
+    if (!isInteger)
+        return std::nullopt;
+    return number;
 }
 
-// Reads the record value by value; a value that cannot be used throws, leaving the values
-// read before it set.
-void ReadSettingsRecord(const QSettings &store, TComSettings &settings)
+// Reads the record value by value in its order; false at the first value that cannot be
+// used, leaving the values read before it set.
+bool ReadSettingsRecord(const QSettings &store, TComSettings &settings)
 {
-    settings.Port = readText(store, QStringLiteral("Port"));
-    settings.BaudRate = readChoice(store, QStringLiteral("BaudRate"), BaudRateTexts(), br9600);
-    if (settings.BaudRate == brCustom) {
-        // From the file it reads as text; what this process stored itself may still be a number.
-        const QVariant rate = readValue(store, QStringLiteral("CustomBaudRate"));
-        const bool scalar = rate.typeId() == QMetaType::QString || rate.typeId() == QMetaType::Int;
-        bool isInteger = false;
-        const int value = scalar ? rate.toString().toInt(&isInteger) : 0;
-        if (!isInteger)
-            fail("CustomBaudRate is missing or not an integer");
-        settings.CustomBaudRate = value;
+    const std::optional<QString> port = readText(store, QLatin1String(PortKey));
+    if (!port)
+        return false;
+    settings.Port = *port;
+    for (const ChoiceKey &key : ChoiceKeys()) {
+        const std::optional<QString> text = readText(store, QLatin1String(key.key));
+        if (!text)
+            return false;
+        // A text that matches none of the choices (an empty one included) falls back.
+        const int index = IndexOfText(key.texts, *text);
+        SetChoiceIndex(settings, key.choice, index < 0 ? key.fallback : index);
+        if (key.choice == Choice::BaudRate && settings.BaudRate == brCustom) {
+            const std::optional<int32_t> rate = readInteger(store, QLatin1String(CustomBaudRateKey));
+            if (!rate)
+                return false;
+            settings.CustomBaudRate = *rate;
+        }
     }
-    settings.StopBits = readChoice(store, QStringLiteral("StopBits"), StopBitsTexts(), sbOne);
-    settings.DataBits = readChoice(store, QStringLiteral("DataBits"), DataBitsTexts(), dbEight);
-    settings.Parity.Bits = readChoice(store, QStringLiteral("Parity"), ParityTexts(), prNone);
-    ApplyFlowControl(readChoice(store, QStringLiteral("FlowControl"), FlowControlTexts(), fcCustom),
-                     settings.FlowControl);
+    return true;
 }
 
 // Writes the record in its order ("CustomBaudRate" only for a custom rate).
 void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
 {
-    store.setValue(QStringLiteral("Port"), settings.Port);
-    store.setValue(QStringLiteral("BaudRate"), BaudRateTexts().at(settings.BaudRate));
-    if (settings.BaudRate == brCustom)
-        store.setValue(QStringLiteral("CustomBaudRate"), settings.CustomBaudRate);
-    store.setValue(QStringLiteral("StopBits"), StopBitsTexts().at(settings.StopBits));
-    store.setValue(QStringLiteral("DataBits"), DataBitsTexts().at(settings.DataBits));
-    store.setValue(QStringLiteral("Parity"), ParityTexts().at(settings.Parity.Bits));
-    store.setValue(QStringLiteral("FlowControl"), FlowControlTexts().at(FlowControlOf(settings.FlowControl)));
+    store.setValue(QLatin1String(PortKey), settings.Port);
+    for (const ChoiceKey &key : ChoiceKeys()) {
+        store.setValue(QLatin1String(key.key), key.texts.at(ChoiceIndex(settings, key.choice)));
+        if (key.choice == Choice::BaudRate && settings.BaudRate == brCustom)
+            store.setValue(QLatin1String(CustomBaudRateKey), settings.CustomBaudRate);
+    }
 }
 
 } // namespace
@@ -107,12 +106,7 @@ bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings)
 {
     QSettings store(location.filePath, QSettings::IniFormat);
     store.beginGroup(location.group);
-    try {
-        ReadSettingsRecord(store, settings);
-    } catch (const std::runtime_error &) {
-        return false;
-    }
-    return store.status() != QSettings::FormatError;
+    return ReadSettingsRecord(store, settings) && store.status() != QSettings::FormatError;
 }
 
 namespace {
@@ -151,3 +145,5 @@ bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &set
     }
     return status == QSettings::NoError;
 }
+
+} // namespace Settings

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "port/ComTypes.h"
+#include "ComTypes.h"
 
 #include <QString>
 
 #include <optional>
+
+namespace Settings {
 
 // Where a port's stored settings record lives. There is no registry here: a settings path
 // such as "HKEY_LOCAL_MACHINE\Software\Tarvelle\Orvane" names the per-user INI file
@@ -27,3 +29,5 @@ bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings);
 // there left as it was. A damaged file, which QSettings will not write over, is kept
 // beside the new one with ".damaged" added to its name.
 bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings);
+
+} // namespace Settings

@@ -1,20 +1,23 @@
 // The port layer on real pseudo-terminals: opening, the line it leaves in the kernel,
 // refusals, exclusive use, writing, receiving and the other end going away.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
-#include "tests/support/TestSupport.h"
+#include "QtPrinters.h"
+#include "Pty.h"
+#include "TestSupport.h"
 
-#include "port/ComDataPacket.h"
-#include "port/ComPort.h"
-#include "port/LineSettings.h"
-#include "port/SerialDevice.h"
-#include "port/SettingsRecord.h"
+#include "ComDataPacket.h"
+#include "ComPort.h"
+#include "LineSettings.h"
+#include "SerialDevice.h"
+#include "SettingsRecord.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+using namespace LineSettings;
+using namespace Settings;
 
 namespace {
 
@@ -221,13 +224,14 @@ TEST_F(ComPortTest, ReceivedBytesAreCollectedIntoPacketsOfTheSize)
 TEST_F(ComPortTest, AHangUpClosesThePortAndLeavesTheProcessIdle)
 {
     QSignalSpy closed(&port, &TComPort::AfterClose);
-    QSignalSpy lost(&port, &TComPort::ConnectionLost);
+    QStringList lost;
+    QObject::connect(&port, &TComPort::ConnectionLost, [&lost](const EComPort &e) { lost << e.message(); });
     port.SetSettings(onPty(pty));
     port.Open();
     pty.closeMaster();
 
     QTRY_COMPARE(lost.count(), 1);
-    EXPECT_EQ(lost.at(0).at(0).toString(), "Device lost, port closed");
+    EXPECT_EQ(lost.at(0), "Device lost, port closed");
     EXPECT_EQ(closed.count(), 1) << "the port tells of its closing first";
     EXPECT_FALSE(port.Connected());
 

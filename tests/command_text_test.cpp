@@ -1,12 +1,14 @@
 // The value box's text to a number, and the command line built from the three parts.
-#include "tests/support/QtPrinters.h"
+#include "QtPrinters.h"
 
-#include "app/CommandLine.h"
-#include "app/ValueConversion.h"
+#include "CommandLine.h"
+#include "ValueConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+
+using namespace Commands;
 
 namespace {
 

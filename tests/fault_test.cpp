@@ -1,12 +1,12 @@
 // What users do to a bench tool: pull the adapter, share the port, damage the settings
 // file, fill the disk, paste anything. The tool keeps answering and says what happened.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
-#include "tests/support/TestSupport.h"
+#include "QtPrinters.h"
+#include "Pty.h"
+#include "TestSupport.h"
 
-#include "app/ComMainForm.h"
-#include "controls/HexEdits.h"
-#include "port/ComPort.h"
+#include "ComMainForm.h"
+#include "HexEdits.h"
+#include "ComPort.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // The number field as a user drives it: real key events through Qt Test, the real
 // clipboard, real focus changes.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/TestSupport.h"
-#include "controls/HexEdits.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "HexEdits.h"
 
 #include <QApplication>
 #include <QClipboard>

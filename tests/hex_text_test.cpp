@@ -1,6 +1,6 @@
 // The number field's text rules, without a widget.
-#include "tests/support/QtPrinters.h"
-#include "controls/HexText.h"
+#include "QtPrinters.h"
+#include "HexText.h"
 
 #include <gtest/gtest.h>
 

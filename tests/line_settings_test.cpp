@@ -1,13 +1,16 @@
 // The kernel line settings built for each configuration, checked as values: a
 // pseudo-terminal drops parity and data sizes, so these cannot all be seen on one.
-#include "port/LineSettings.h"
-#include "port/SettingsRecord.h"
+#include "LineSettings.h"
+#include "SettingsRecord.h"
 
 #include <asm/termbits.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+using namespace LineSettings;
+using namespace Settings;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The main window right after start, and how Enter reaches Send.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/TestSupport.h"
-#include "app/ComMainForm.h"
-#include "controls/HexEdits.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
+#include "ComMainForm.h"
+#include "HexEdits.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // The simulated node: how it reads a command line, how it cuts the byte stream into lines,
 // and the program itself, run as a child process on real pseudo-terminals.
-#include "tests/support/Pty.h"
+#include "Pty.h"
 
-#include "app/CommandLine.h"
-#include "app/CommandTable.h"
-#include "port/ComPort.h"
-#include "port/SettingsRecord.h"
-#include "tools/node_sim/CommandLineParser.h"
-#include "tools/node_sim/LineSplitter.h"
+#include "CommandLine.h"
+#include "CommandTable.h"
+#include "ComPort.h"
+#include "SettingsRecord.h"
+#include "CommandLineParser.h"
+#include "LineSplitter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -34,6 +34,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using namespace Commands;
+using namespace Settings;
 
 using namespace std::literals;
 

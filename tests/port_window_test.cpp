@@ -1,12 +1,12 @@
 // The window's port button, settings button and the port's notifications, on real
 // pseudo-terminals with a private settings file.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
-#include "tests/support/TestSupport.h"
+#include "QtPrinters.h"
+#include "Pty.h"
+#include "TestSupport.h"
 
-#include "app/ComMainForm.h"
-#include "port/ComPort.h"
-#include "port/ComSetupFrm.h"
+#include "ComMainForm.h"
+#include "ComPort.h"
+#include "ComSetupFrm.h"
 
 #include <QComboBox>
 #include <QLabel>

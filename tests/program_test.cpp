@@ -1,11 +1,11 @@
 // The real program under a real X server, driven by real clicks and keys: it sends, and
 // it ends cleanly whenever it is told to, releasing the port.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/XSession.h"
+#include "QtPrinters.h"
+#include "Pty.h"
+#include "TestSupport.h"
+#include "XSession.h"
 
-#include "port/ComPort.h"
+#include "ComPort.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

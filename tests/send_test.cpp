@@ -1,11 +1,11 @@
 // Send from the window to the bytes at the node, through a real pseudo-terminal.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
-#include "tests/support/TestSupport.h"
+#include "QtPrinters.h"
+#include "Pty.h"
+#include "TestSupport.h"
 
-#include "app/ComMainForm.h"
-#include "controls/HexEdits.h"
-#include "port/ComPort.h"
+#include "ComMainForm.h"
+#include "HexEdits.h"
+#include "ComPort.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>

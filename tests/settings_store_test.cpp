@@ -1,16 +1,18 @@
 // The stored settings record in its INI file: where it lives, the round trip of every
 // choice, the fallbacks and the failures.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/TestSupport.h"
+#include "QtPrinters.h"
+#include "TestSupport.h"
 
-#include "port/ComPort.h"
-#include "port/SettingsRecord.h"
-#include "port/SettingsStore.h"
+#include "ComPort.h"
+#include "SettingsRecord.h"
+#include "SettingsStore.h"
 
 #include <QFile>
 #include <QSettings>
 
 #include <gtest/gtest.h>
+
+using namespace Settings;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The setup dialog's lists and what OK makes of them.
-#include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
+#include "QtPrinters.h"
+#include "Pty.h"
 
-#include "port/ComSetupFrm.h"
-#include "port/PortNames.h"
-#include "port/SettingsRecord.h"
+#include "ComSetupFrm.h"
+#include "PortNames.h"
+#include "SettingsRecord.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -12,6 +12,9 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+using namespace Settings;
+using namespace PortNames;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // Formatting one command line, short and longest.
-#include "app/CommandLine.h"
+#include "CommandLine.h"
 
 #include <benchmark/benchmark.h>
+
+using namespace Commands;
 
 namespace {
 

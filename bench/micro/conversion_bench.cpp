@@ -1,11 +1,13 @@
 // The value box's text to a number, for the kinds of text a user types.
-#include "app/ValueConversion.h"
+#include "ValueConversion.h"
 
 #include <QString>
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+
+using namespace Commands;
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Send end to end on a real pseudo-terminal: the window's handler, the write, and the line
 // read at the far end; beside it, the same bytes through the bare pty.
-#include "app/ComMainForm.h"
-#include "bench/probe/PtyPair.h"
-#include "port/ComPort.h"
+#include "ComMainForm.h"
+#include "PtyPair.h"
+#include "ComPort.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "bench/probe/Args.h"
+#include "Args.h"
 
 #include <algorithm>
 #include <stdexcept>

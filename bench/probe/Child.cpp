@@ -1,6 +1,6 @@
-#include "bench/probe/Child.h"
+#include "Child.h"
 
-#include "bench/probe/Clock.h"
+#include "Clock.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "bench/probe/Clock.h"
+#include "Clock.h"
 
 #include <cerrno>
 

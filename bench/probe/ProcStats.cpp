@@ -1,4 +1,4 @@
-#include "bench/probe/ProcStats.h"
+#include "ProcStats.h"
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
-#include "bench/probe/PtyPair.h"
+#include "PtyPair.h"
 
-#include "bench/probe/Clock.h"
+#include "Clock.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "bench/probe/Text.h"
+#include "Text.h"
 
 #include <cstdio>
 #include <filesystem>

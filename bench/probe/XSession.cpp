@@ -1,7 +1,7 @@
-#include "bench/probe/XSession.h"
+#include "XSession.h"
 
-#include "bench/probe/Child.h"
-#include "bench/probe/Clock.h"
+#include "Child.h"
+#include "Clock.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/XTest.h>

@@ -1,7 +1,7 @@
 // The number field's text rules against a plainly written model of them.
 #include "tests/fuzz/FuzzInput.h"
 
-#include "controls/HexText.h"
+#include "HexText.h"
 
 #include <cstdlib>
 

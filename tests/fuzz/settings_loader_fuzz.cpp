@@ -1,13 +1,15 @@
 // The settings loader on any file contents: it loads or says "Failed to load settings",
 // leaves only valid choices set, and what it loaded survives a store and a load unchanged.
-#include "port/ComPort.h"
-#include "port/SettingsRecord.h"
+#include "ComPort.h"
+#include "SettingsRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+
+using namespace Settings;
 
 namespace {
 

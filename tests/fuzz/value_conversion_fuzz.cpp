@@ -1,9 +1,11 @@
 // The value box's conversion against a plainly written model of the rule.
-#include "app/ValueConversion.h"
+#include "ValueConversion.h"
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+
+using namespace Commands;
 
 namespace {
 

@@ -1,12 +1,14 @@
 // The simulated node's line parser against the tool's own formatter: a line is accepted
 // exactly when the tool could have written it, and it reads back as what was written.
-#include "app/CommandLine.h"
-#include "app/CommandTable.h"
-#include "tools/node_sim/CommandLineParser.h"
-#include "tools/node_sim/LineSplitter.h"
+#include "CommandLine.h"
+#include "CommandTable.h"
+#include "CommandLineParser.h"
+#include "LineSplitter.h"
 
 #include <cstdlib>
 #include <string>
+
+using namespace Commands;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/Pty.h"
+#include "Pty.h"
 
 #include <QDeadlineTimer>
 

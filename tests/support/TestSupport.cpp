@@ -1,6 +1,6 @@
-#include "tests/support/TestSupport.h"
+#include "TestSupport.h"
 
-#include "port/ComPort.h"
+#include "ComPort.h"
 
 #include <QApplication>
 #include <QDir>

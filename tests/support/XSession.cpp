@@ -1,4 +1,4 @@
-#include "tests/support/XSession.h"
+#include "XSession.h"
 
 XSession::XSession()
 {

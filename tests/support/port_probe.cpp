@@ -4,8 +4,8 @@
 //   port_probe load    loads the stored settings; prints "loaded port=<port>" or the error
 //   port_probe store P stores settings with port P; prints "stored" or the error
 //   port_probe hold    opens the stored port, prints "holding" and keeps it until killed
-#include "app/ComMainForm.h"
-#include "port/ComPort.h"
+#include "ComMainForm.h"
+#include "ComPort.h"
 
 #include <QApplication>
 #include <QLabel>

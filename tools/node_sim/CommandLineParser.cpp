@@ -1,6 +1,9 @@
-#include "tools/node_sim/CommandLineParser.h"
+#include "CommandLineParser.h"
 
-#include "app/CommandTable.h"
+#include "CommandTable.h"
+
+using Commands::CommandCodes;
+using Commands::CommandNames;
 
 #include <algorithm>
 

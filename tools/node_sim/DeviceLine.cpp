@@ -1,8 +1,10 @@
-#include "tools/node_sim/DeviceLine.h"
+#include "DeviceLine.h"
 
-#include "port/LineSettings.h"
-#include "port/SerialDevice.h"
-#include "port/SettingsRecord.h"
+#include "LineSettings.h"
+#include "SerialDevice.h"
+#include "SettingsRecord.h"
+
+using namespace LineSettings;
 
 #include <QFile>
 
@@ -22,7 +24,7 @@ TComSettings settingsOf(const SimOptions &o)
     s.DataBits = static_cast<TDataBits>(dbFive + (o.dataBits - 5));
     s.StopBits = o.stopBits == 2 ? sbTwo : sbOne;
     s.Parity.Bits = parities[static_cast<int>(o.parity)];
-    ApplyFlowControl(fcNone, s.FlowControl);
+    Settings::ApplyFlowControl(fcNone, s.FlowControl);
     return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/node_sim/SimOptions.h"
+#include "SimOptions.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/node_sim/LineSplitter.h"
+#include "LineSplitter.h"
 
 std::vector<LineSplitter::Piece> LineSplitter::feed(std::string_view bytes)
 {

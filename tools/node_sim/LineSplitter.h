@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/node_sim/CommandLineParser.h"
+#include "CommandLineParser.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "tools/node_sim/NodeLoop.h"
+#include "NodeLoop.h"
 
-#include "tools/node_sim/ReceivedReport.h"
-#include "tools/node_sim/SimOutput.h"
-#include "tools/node_sim/StopSignals.h"
+#include "ReceivedReport.h"
+#include "SimOutput.h"
+#include "StopSignals.h"
 
 #include <poll.h>
 #include <unistd.h>

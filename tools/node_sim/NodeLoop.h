@@ -1,8 +1,8 @@
 #pragma once
 
-#include "tools/node_sim/LineSplitter.h"
-#include "tools/node_sim/SimOptions.h"
-#include "tools/node_sim/UniqueFd.h"
+#include "LineSplitter.h"
+#include "SimOptions.h"
+#include "UniqueFd.h"
 
 #include <signal.h>
 

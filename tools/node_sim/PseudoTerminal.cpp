@@ -1,4 +1,4 @@
-#include "tools/node_sim/PseudoTerminal.h"
+#include "PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <pty.h>

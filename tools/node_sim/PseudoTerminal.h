@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/node_sim/UniqueFd.h"
+#include "UniqueFd.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "tools/node_sim/ReceivedReport.h"
+#include "ReceivedReport.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/node_sim/LineSplitter.h"
+#include "LineSplitter.h"
 
 #include <string>
 

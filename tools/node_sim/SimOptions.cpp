@@ -1,4 +1,4 @@
-#include "tools/node_sim/SimOptions.h"
+#include "SimOptions.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "tools/node_sim/SimOutput.h"
+#include "SimOutput.h"
 
 #include <cstdio>
 

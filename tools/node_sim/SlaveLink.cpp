@@ -1,4 +1,4 @@
-#include "tools/node_sim/SlaveLink.h"
+#include "SlaveLink.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

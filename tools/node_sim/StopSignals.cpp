@@ -1,4 +1,4 @@
-#include "tools/node_sim/StopSignals.h"
+#include "StopSignals.h"
 
 #include <csignal>
 

@@ -1,13 +1,13 @@
 // orvane-node-sim: plays a motor-controller node on a pseudo-terminal or a serial device
 // and prints each command line it receives, for trying the tool without the hardware.
-#include "tools/node_sim/DeviceLine.h"
-#include "tools/node_sim/NodeLoop.h"
-#include "tools/node_sim/PseudoTerminal.h"
-#include "tools/node_sim/SimOptions.h"
-#include "tools/node_sim/SimOutput.h"
-#include "tools/node_sim/SlaveLink.h"
-#include "tools/node_sim/StopSignals.h"
-#include "tools/node_sim/UniqueFd.h"
+#include "DeviceLine.h"
+#include "NodeLoop.h"
+#include "PseudoTerminal.h"
+#include "SimOptions.h"
+#include "SimOutput.h"
+#include "SlaveLink.h"
+#include "StopSignals.h"
+#include "UniqueFd.h"
 
 #include <cstdio>
 #include <cstring>

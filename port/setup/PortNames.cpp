@@ -1,6 +1,6 @@
-#include "port/PortNames.h"
+#include "PortNames.h"
 
-#include "port/SerialDevice.h"
+#include "SerialDevice.h"
 
 #include <QFile>
 #include <QSerialPortInfo>
@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+
+namespace PortNames {
 
 QStringList SystemPortNames()
 {
@@ -38,3 +40,5 @@ QStringList SetupPortNames(QStringList systemPorts, const QString &currentPort)
     });
     return systemPorts;
 }
+
+} // namespace PortNames

@@ -1,17 +1,10 @@
-#include "app/ValueConversion.h"
+#include "ValueConversion.h"
+
+#include "HexDigit.h"
+
+namespace Commands {
 
 namespace {
-
-int hexDigit(QChar c)
-{
-    if (c >= u'0' && c <= u'9')
-        return c.unicode() - '0';
-    if (c >= u'A' && c <= u'F')
-        return c.unicode() - 'A' + 10;
-    if (c >= u'a' && c <= u'f')
-        return c.unicode() - 'a' + 10;
-    return -1;
-}
 
 bool hasPrefix(QStringView s, const char *prefix)
 {
@@ -42,7 +35,7 @@ int32_t StrToInt(const QString &text)
             throw invalid();
         int significant = 0;
         for (QChar c : s) {
-            const int d = hexDigit(c);
+            const int d = orvane::HexDigitValue(c);
             if (d < 0)
                 throw invalid();
             if (magnitude != 0 || d != 0)
@@ -68,3 +61,5 @@ int32_t StrToInt(const QString &text)
     }
     return static_cast<int32_t>(negative ? 0 - value : value);
 }
+
+} // namespace Commands

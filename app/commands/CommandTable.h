@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+namespace Commands {
+
 // The six commands the node understands, by the row of the command list.
 inline constexpr std::array<std::string_view, 6> CommandNames = {
     "Parameter",          "Initialize motor", "Position in microsteps",
@@ -14,4 +16,4 @@ inline constexpr std::string_view CommandCodes = "PIMABL";
 
 inline constexpr int DefaultNodeAddress = 16;
 
-inline constexpr const char *ApplicationTitle = "Orvane motor control software";
+} // namespace Commands

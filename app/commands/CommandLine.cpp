@@ -1,4 +1,6 @@
-#include "app/CommandLine.h"
+#include "CommandLine.h"
+
+namespace Commands {
 
 QByteArray FormatCommandLine(int32_t address, char code, int32_t value)
 {
@@ -12,3 +14,5 @@ QByteArray FormatCommandLine(int32_t address, char code, int32_t value)
     line += " \r\n";
     return line;
 }
+
+} // namespace Commands

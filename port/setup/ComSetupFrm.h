@@ -1,8 +1,10 @@
 #pragma once
 
-#include "port/ComTypes.h"
+#include "SettingsRecord.h"
 
 #include <QDialog>
+
+#include <array>
 
 class QComboBox;
 
@@ -25,5 +27,8 @@ public:
     QComboBox *cbFlowControl = nullptr;
 
 private:
+    QComboBox *list(Settings::Choice choice) const;
+
     TComSettings m_current;
+    std::array<QComboBox *, 5> m_lists{};
 };
