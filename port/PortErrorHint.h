@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// A plain word on what a port error's system code means to the person at the bench, shown
+// beside the error text (never instead of it). Empty for codes with nothing useful to add.
+QString PortErrorHint(int errorCode, const QString &portName);
