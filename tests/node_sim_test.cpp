@@ -2,12 +2,12 @@
 // and the program itself, run as a child process on real pseudo-terminals.
 #include "tests/support/Pty.h"
 
+#include "CommandLineParser.h"
+#include "LineSplitter.h"
 #include "app/CommandLine.h"
 #include "app/CommandTable.h"
 #include "port/ComPort.h"
 #include "port/SettingsRecord.h"
-#include "tools/node_sim/CommandLineParser.h"
-#include "tools/node_sim/LineSplitter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,6 +36,7 @@
 #include <vector>
 
 using namespace std::literals;
+using namespace CommandLineParser;
 
 namespace {
 
@@ -60,7 +61,7 @@ TEST(CommandLineParser, AcceptsWhatTheToolWrites)
         {"9 B 10000000 \r\n", 9, 'B', "LED brightness", 0x10000000, 0x10000000},
     };
     for (const auto &c : cases) {
-        const ParsedLine parsed = ParseCommandLine(c.line);
+        const ParsedLine parsed = Parse(c.line);
         ASSERT_TRUE(parsed.ok()) << c.line << ": " << FaultText(parsed.fault) << " at " << parsed.offset;
         EXPECT_EQ(parsed.command.address, c.address) << c.line;
         EXPECT_EQ(parsed.command.code, c.code) << c.line;
@@ -77,7 +78,7 @@ TEST(CommandLineParser, ReadsBackEveryLineTheToolFormats)
         for (const int32_t address : numbers)
             for (const int32_t value : numbers) {
                 const std::string line = FormatCommandLine(address, CommandCodes[row], value).toStdString();
-                const ParsedLine parsed = ParseCommandLine(line);
+                const ParsedLine parsed = Parse(line);
                 ASSERT_TRUE(parsed.ok()) << line << ": " << FaultText(parsed.fault) << " at " << parsed.offset;
                 EXPECT_EQ(parsed.command.address, static_cast<uint32_t>(address)) << line;
                 EXPECT_EQ(parsed.command.code, CommandCodes[row]) << line;
@@ -133,7 +134,7 @@ TEST(CommandLineParser, NamesTheFirstFaultAndWhereItIs)
         {std::string(100000, 'A') + "\r\n", LineFault::TooLong, MaxLineLength},
     };
     for (const auto &c : cases) {
-        const ParsedLine parsed = ParseCommandLine(c.line);
+        const ParsedLine parsed = Parse(c.line);
         EXPECT_EQ(FaultText(parsed.fault), FaultText(c.fault)) << '"' << c.line << '"';
         EXPECT_EQ(parsed.offset, c.offset) << '"' << c.line << '"';
     }
@@ -158,7 +159,7 @@ TEST(CommandLineParser, AcceptsOnlyLinesTheToolCouldHaveWritten)
         }
         int accepted = 0;
         for (const std::string &v : variants) {
-            const ParsedLine parsed = ParseCommandLine(v);
+            const ParsedLine parsed = Parse(v);
             if (!parsed.ok()) {
                 EXPECT_LE(parsed.offset, v.size()) << "the fault lies within the line";
                 continue;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "tools/node_sim/LineSplitter.h"
+#include "LineSplitter.h"
+
+using namespace CommandLineParser; // until the simulator is rewritten around it
 #include "tools/node_sim/SimOptions.h"
 #include "tools/node_sim/UniqueFd.h"
 

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "tools/node_sim/CommandLineParser.h"
+#include "CommandLineParser.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace CommandLineParser {
 
 // Cuts a received byte stream into lines at LF. It never holds more than MaxLineLength
 // bytes, whatever arrives: a line whose LF does not come within that many bytes is handed
@@ -38,3 +40,5 @@ private:
 
 // What a piece holds: a cut piece is a line too long, whatever its first bytes say.
 ParsedLine ParsePiece(const LineSplitter::Piece &piece);
+
+} // namespace CommandLineParser

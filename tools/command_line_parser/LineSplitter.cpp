@@ -1,4 +1,6 @@
-#include "tools/node_sim/LineSplitter.h"
+#include "LineSplitter.h"
+
+namespace CommandLineParser {
 
 std::vector<LineSplitter::Piece> LineSplitter::feed(std::string_view bytes)
 {
@@ -41,5 +43,7 @@ ParsedLine ParsePiece(const LineSplitter::Piece &piece)
         parsed.offset = MaxLineLength;
         return parsed;
     }
-    return ParseCommandLine(piece.bytes);
+    return Parse(piece.bytes);
 }
+
+} // namespace CommandLineParser
