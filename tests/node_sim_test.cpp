@@ -513,13 +513,23 @@ TEST(NodeSim, SetsTheLineOfItsPseudoTerminal)
     EXPECT_FALSE(t.c_iflag & (ICRNL | IXON)) << "raw: bytes arrive as written";
     EXPECT_EQ(sim.stop(), 0) << sim.errors();
 
-    // Parity is not kept by a pseudo-terminal: said, and no reason to stop.
-    SimProcess even({"--parity", "even"});
-    ASSERT_TRUE(even.line().has_value()) << even.errors();
-    EXPECT_NE(even.errors().find("a pseudo-terminal carries 8-bit bytes without parity: it runs 9600 8N1, not 9600 8E1"),
-              std::string::npos)
-        << even.errors();
-    EXPECT_EQ(even.stop(), 0) << even.errors();
+    // Parity and data bits are not kept by a pseudo-terminal: said, with the line read back
+    // (a rate the kernel has no code for included), and no reason to stop.
+    const struct {
+        std::vector<std::string> args;
+        const char *runs;
+    } dropped[] = {
+        {{"--parity", "even"}, "it runs 9600 8N1, not 9600 8E1"},
+        {{"--baud", "250000", "--parity", "odd"}, "it runs 250000 8N1, not 250000 8O1"},
+        {{"--data-bits", "7", "--parity", "mark", "--stop-bits", "2"}, "it runs 9600 8N2, not 9600 7M2"},
+    };
+    for (const auto &c : dropped) {
+        SimProcess shaped(c.args);
+        ASSERT_TRUE(shaped.line().has_value()) << shaped.errors();
+        const std::string said = "a pseudo-terminal carries 8-bit bytes without parity: "s + c.runs;
+        EXPECT_NE(shaped.errors().find(said), std::string::npos) << shaped.errors();
+        EXPECT_EQ(shaped.stop(), 0) << shaped.errors();
+    }
 }
 
 TEST(NodeSim, EndsWhenTheToolClosesThePortItSentTo)
@@ -652,6 +662,7 @@ TEST(NodeSim, RefusesWhatItCannotDo)
         {{"--link", "x", "/dev/null"}, 2, "--link is for the pseudo-terminal"},
         {{"/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
         {{"/dev/null"}, 1, "/dev/null: Inappropriate ioctl for device"},
+        {{"null"}, 1, "null: Inappropriate ioctl for device"}, // a bare name is under /dev/
         {{"--parity", "even", pty.slavePath().toStdString()}, 1, "did not keep 9600 8E1: it runs 9600 8N1"},
         {{"--link", taken}, 1, "File exists"},
     };
