@@ -2,12 +2,12 @@
 // and the program itself, run as a child process on real pseudo-terminals.
 #include "Pty.h"
 
+#include "CommandLineParser.h"
+#include "LineSplitter.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
 #include "ComPort.h"
 #include "SettingsRecord.h"
-#include "CommandLineParser.h"
-#include "LineSplitter.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -39,6 +39,7 @@ using namespace Commands;
 using namespace Settings;
 
 using namespace std::literals;
+using namespace CommandLineParser;
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST(CommandLineParser, AcceptsWhatTheToolWrites)
         {"9 B 10000000 \r\n", 9, 'B', "LED brightness", 0x10000000, 0x10000000},
     };
     for (const auto &c : cases) {
-        const ParsedLine parsed = ParseCommandLine(c.line);
+        const ParsedLine parsed = Parse(c.line);
         ASSERT_TRUE(parsed.ok()) << c.line << ": " << FaultText(parsed.fault) << " at " << parsed.offset;
         EXPECT_EQ(parsed.command.address, c.address) << c.line;
         EXPECT_EQ(parsed.command.code, c.code) << c.line;
@@ -80,7 +81,7 @@ TEST(CommandLineParser, ReadsBackEveryLineTheToolFormats)
         for (const int32_t address : numbers)
             for (const int32_t value : numbers) {
                 const std::string line = FormatCommandLine(address, CommandCodes[row], value).toStdString();
-                const ParsedLine parsed = ParseCommandLine(line);
+                const ParsedLine parsed = Parse(line);
                 ASSERT_TRUE(parsed.ok()) << line << ": " << FaultText(parsed.fault) << " at " << parsed.offset;
                 EXPECT_EQ(parsed.command.address, static_cast<uint32_t>(address)) << line;
                 EXPECT_EQ(parsed.command.code, CommandCodes[row]) << line;
@@ -136,7 +137,7 @@ TEST(CommandLineParser, NamesTheFirstFaultAndWhereItIs)
         {std::string(100000, 'A') + "\r\n", LineFault::TooLong, MaxLineLength},
     };
     for (const auto &c : cases) {
-        const ParsedLine parsed = ParseCommandLine(c.line);
+        const ParsedLine parsed = Parse(c.line);
         EXPECT_EQ(FaultText(parsed.fault), FaultText(c.fault)) << '"' << c.line << '"';
         EXPECT_EQ(parsed.offset, c.offset) << '"' << c.line << '"';
     }
@@ -161,7 +162,7 @@ TEST(CommandLineParser, AcceptsOnlyLinesTheToolCouldHaveWritten)
         }
         int accepted = 0;
         for (const std::string &v : variants) {
-            const ParsedLine parsed = ParseCommandLine(v);
+            const ParsedLine parsed = Parse(v);
             if (!parsed.ok()) {
                 EXPECT_LE(parsed.offset, v.size()) << "the fault lies within the line";
                 continue;
@@ -515,13 +516,23 @@ TEST(NodeSim, SetsTheLineOfItsPseudoTerminal)
     EXPECT_FALSE(t.c_iflag & (ICRNL | IXON)) << "raw: bytes arrive as written";
     EXPECT_EQ(sim.stop(), 0) << sim.errors();
 
-    // Parity is not kept by a pseudo-terminal: said, and no reason to stop.
-    SimProcess even({"--parity", "even"});
-    ASSERT_TRUE(even.line().has_value()) << even.errors();
-    EXPECT_NE(even.errors().find("a pseudo-terminal carries 8-bit bytes without parity: it runs 9600 8N1, not 9600 8E1"),
-              std::string::npos)
-        << even.errors();
-    EXPECT_EQ(even.stop(), 0) << even.errors();
+    // Parity and data bits are not kept by a pseudo-terminal: said, with the line read back
+    // (a rate the kernel has no code for included), and no reason to stop.
+    const struct {
+        std::vector<std::string> args;
+        const char *runs;
+    } dropped[] = {
+        {{"--parity", "even"}, "it runs 9600 8N1, not 9600 8E1"},
+        {{"--baud", "250000", "--parity", "odd"}, "it runs 250000 8N1, not 250000 8O1"},
+        {{"--data-bits", "7", "--parity", "mark", "--stop-bits", "2"}, "it runs 9600 8N2, not 9600 7M2"},
+    };
+    for (const auto &c : dropped) {
+        SimProcess shaped(c.args);
+        ASSERT_TRUE(shaped.line().has_value()) << shaped.errors();
+        const std::string said = "a pseudo-terminal carries 8-bit bytes without parity: "s + c.runs;
+        EXPECT_NE(shaped.errors().find(said), std::string::npos) << shaped.errors();
+        EXPECT_EQ(shaped.stop(), 0) << shaped.errors();
+    }
 }
 
 TEST(NodeSim, EndsWhenTheToolClosesThePortItSentTo)
@@ -654,6 +665,7 @@ TEST(NodeSim, RefusesWhatItCannotDo)
         {{"--link", "x", "/dev/null"}, 2, "--link is for the pseudo-terminal"},
         {{"/nonexistent/tty"}, 1, "/nonexistent/tty: No such file or directory"},
         {{"/dev/null"}, 1, "/dev/null: Inappropriate ioctl for device"},
+        {{"null"}, 1, "null: Inappropriate ioctl for device"}, // a bare name is under /dev/
         {{"--parity", "even", pty.slavePath().toStdString()}, 1, "did not keep 9600 8E1: it runs 9600 8N1"},
         {{"--link", taken}, 1, "File exists"},
     };

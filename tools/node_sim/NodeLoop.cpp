@@ -1,14 +1,100 @@
 #include "NodeLoop.h"
 
-#include "ReceivedReport.h"
-#include "SimOutput.h"
-#include "StopSignals.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
+
+namespace NodeSim {
+
+using namespace CommandLineParser;
+
+namespace {
+
+constexpr int Stops[] = {SIGINT, SIGTERM, SIGHUP};
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+void onStopSignal(int signo)
+{
+    stopSignal = signo;
+}
+
+std::string signalName(int signo)
+{
+    switch (signo) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    }
+    return "signal " + std::to_string(signo);
+}
+
+std::string hex(uint32_t value)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+std::string hexBytes(std::string_view bytes)
+{
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 3);
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!text.empty())
+            text += ' ';
+        text += digits[b >> 4];
+        text += digits[b & 15];
+    }
+    return text;
+}
+
+// The one line printed for a received piece, without line end:
+//   node 10: LED brightness (B) = 200 (0xC8)
+//   rejected: 31 30 20 62 20 43 38 20 0D 0A (unknown command code at offset 3)
+std::string ReceivedReport(const LineSplitter::Piece &piece, const ParsedLine &parsed)
+{
+    if (parsed.ok()) {
+        const NodeCommand &c = parsed.command;
+        return "node " + hex(c.address) + ": " + std::string(c.name) + " (" + c.code
+               + ") = " + std::to_string(c.signedValue()) + " (0x" + hex(c.value) + ")";
+    }
+    std::string text = "rejected: " + hexBytes(piece.bytes);
+    if (piece.kind == LineSplitter::Kind::TooLong)
+        return text + " ... (" + std::string(FaultText(parsed.fault)) + ": no LF within "
+               + std::to_string(MaxLineLength) + " bytes; the rest up to the next LF is dropped)";
+    return text + " (" + std::string(FaultText(parsed.fault)) + " at offset " + std::to_string(parsed.offset) + ")";
+}
+
+} // namespace
+
+sigset_t CatchStopSignals()
+{
+    sigset_t stops;
+    sigemptyset(&stops);
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    for (const int signo : Stops) {
+        sigaddset(&stops, signo);
+        ::sigaction(signo, &action, nullptr);
+    }
+    sigset_t waiting;
+    ::sigprocmask(SIG_BLOCK, &stops, &waiting);
+    for (const int signo : Stops)
+        sigdelset(&waiting, signo);
+    std::signal(SIGPIPE, SIG_IGN);
+    return waiting;
+}
 
 NodeLoop::NodeLoop(const SimOptions &options, int port, UniqueFd heldSlave)
     : m_options(options), m_port(port), m_heldSlave(std::move(heldSlave))
@@ -21,10 +107,10 @@ int NodeLoop::run(const sigset_t &waitMask)
     for (;;) {
         pollfd p{m_port, POLLIN, 0};
         const int ready = ::ppoll(&p, 1, nullptr, &waitMask);
-        if (StopSignal() != 0) {
+        if (stopSignal != 0) {
             if (!takeWhatHasCome())
                 return end(Failed, "cannot write the output");
-            return end(CleanEnd, "stopped by " + SignalName(StopSignal()));
+            return end(CleanEnd, "stopped by " + signalName(stopSignal));
         }
         if (ready < 0) {
             if (errno == EINTR)
@@ -106,3 +192,5 @@ int NodeLoop::end(int status, const std::string &why)
     Tell(why);
     return status;
 }
+
+} // namespace NodeSim

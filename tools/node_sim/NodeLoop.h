@@ -1,18 +1,24 @@
 #pragma once
 
 #include "LineSplitter.h"
+#include "NodeLine.h"
 #include "SimOptions.h"
-#include "UniqueFd.h"
 
 #include <signal.h>
 
 #include <string>
 #include <string_view>
 
-enum ExitStatus { CleanEnd = 0, Failed = 1, BadCommandLine = 2 };
+// The node at work: it waits for bytes or a stop signal, prints one report line for each
+// command line received and answers good commands when asked to.
+namespace NodeSim {
 
-// The node at work: reads what arrives at `port`, prints a line for each received line and
-// answers good commands when asked to.
+// SIGINT, SIGTERM and SIGHUP end the simulator cleanly. They stay blocked except while it
+// waits in ppoll with the mask returned here, so one can only end a wait, never cut a
+// write short. SIGPIPE is ignored: a reader of the output that goes away shows as a failed
+// write.
+sigset_t CatchStopSignals();
+
 class NodeLoop
 {
 public:
@@ -27,7 +33,7 @@ public:
 private:
     bool receive(std::string_view bytes);
     bool takeWhatHasCome();
-    bool handle(const LineSplitter::Piece &piece);
+    bool handle(const CommandLineParser::LineSplitter::Piece &piece);
     void reply();
     int end(int status, const std::string &why);
 
@@ -36,5 +42,7 @@ private:
     // A master whose slave is not open reads EIO, and the tool may not have opened it yet.
     // Once bytes come the tool has it, and its close is the end (unless --keep-open).
     UniqueFd m_heldSlave;
-    LineSplitter m_splitter;
+    CommandLineParser::LineSplitter m_splitter;
 };
+
+} // namespace NodeSim

@@ -1,6 +1,9 @@
 #include "SimOptions.h"
 
 #include <charconv>
+#include <cstdio>
+
+namespace NodeSim {
 
 namespace {
 
@@ -22,7 +25,7 @@ int hexDigit(char c)
     return -1;
 }
 
-// Control bytes are hard to pass on a command line, hence \r, \n, \t, \\ and \xHH.
+// Control bytes are hard to pass as an argument, hence \r, \n, \t, \\ and \xHH.
 bool decodeEscapes(std::string_view text, std::string &bytes)
 {
     bytes.clear();
@@ -64,13 +67,13 @@ bool decodeEscapes(std::string_view text, std::string &bytes)
     return true;
 }
 
-bool readParity(std::string_view text, SimParity &parity)
+bool readParity(std::string_view text, Parity &parity)
 {
     static constexpr struct {
         std::string_view name;
-        SimParity parity;
-    } names[] = {{"none", SimParity::None}, {"odd", SimParity::Odd}, {"even", SimParity::Even},
-                 {"mark", SimParity::Mark}, {"space", SimParity::Space}};
+        Parity parity;
+    } names[] = {{"none", Parity::None}, {"odd", Parity::Odd}, {"even", Parity::Even},
+                 {"mark", Parity::Mark}, {"space", Parity::Space}};
     for (const auto &n : names)
         if (text == n.name || (text.size() == 1 && text[0] == n.name[0])) {
             parity = n.parity;
@@ -81,7 +84,7 @@ bool readParity(std::string_view text, SimParity &parity)
 
 } // namespace
 
-std::string ParseSimOptions(const std::vector<std::string_view> &args, SimOptions &o)
+std::string ParseArguments(const std::vector<std::string_view> &args, SimOptions &o)
 {
     o = SimOptions();
     bool optionsEnded = false;
@@ -195,6 +198,18 @@ Each good command prints as "node 10: LED brightness (B) = 200 (0xC8)", anything
 "rejected: <the bytes in hexadecimal> (<what is wrong>)".
 
 It ends on Ctrl+C, SIGTERM or SIGHUP, and when the tool closes the pseudo-terminal after
-having sent to it. Exit status: 0 for such an end, 1 on failure, 2 for a bad command line.
+having sent to it. Exit status: 0 for such an end, 1 on failure, 2 for bad arguments.
 )usage";
 }
+
+bool PrintLine(const std::string &line)
+{
+    return std::fputs(line.c_str(), stdout) >= 0 && std::fputc('\n', stdout) != EOF && std::fflush(stdout) == 0;
+}
+
+void Tell(const std::string &text)
+{
+    std::fprintf(stderr, "orvane-node-sim: %s\n", text.c_str());
+}
+
+} // namespace NodeSim

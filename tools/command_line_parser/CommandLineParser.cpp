@@ -1,13 +1,29 @@
 #include "CommandLineParser.h"
 
-#include "CommandTable.h"
-
-using Commands::CommandCodes;
-using Commands::CommandNames;
-
 #include <algorithm>
 
+namespace CommandLineParser {
+
 namespace {
+
+// The six commands a node knows, listed here rather than taken from the tool's command
+// table: this parser checks what the tool sends, so it does not take the tool's word for it.
+struct KnownCommand {
+    char code;
+    std::string_view name;
+};
+constexpr KnownCommand KnownCommands[] = {
+    {'P', "Parameter"},          {'I', "Initialize motor"}, {'M', "Position in microsteps"},
+    {'A', "Acceleration ratio"}, {'B', "LED brightness"},   {'L', "Main LED On/Off"},
+};
+
+const KnownCommand *findCommand(char code)
+{
+    for (const KnownCommand &known : KnownCommands)
+        if (known.code == code)
+            return &known;
+    return nullptr;
+}
 
 constexpr std::size_t MaxDigits = 8; // 32 bits
 
@@ -72,7 +88,7 @@ Fault skipSpace(std::string_view body, std::size_t &at)
 
 } // namespace
 
-ParsedLine ParseCommandLine(std::string_view line)
+ParsedLine Parse(std::string_view line)
 {
     if (line.size() > MaxLineLength)
         return failed({LineFault::TooLong, MaxLineLength});
@@ -95,11 +111,11 @@ ParsedLine ParseCommandLine(std::string_view line)
 
     if (at == body.size() || body[at] == ' ')
         return failed({LineFault::MissingCode, at});
-    const std::size_t row = CommandCodes.find(body[at]);
-    if (row == std::string_view::npos)
+    const KnownCommand *known = findCommand(body[at]);
+    if (!known)
         return failed({LineFault::UnknownCode, at});
-    command.code = CommandCodes[row];
-    command.name = CommandNames[row];
+    command.code = known->code;
+    command.name = known->name;
     ++at;
     if (const Fault f = skipSpace(body, at); f.fault != LineFault::None)
         return failed(f);
@@ -149,3 +165,5 @@ std::string_view FaultText(LineFault fault)
     }
     return "unknown fault";
 }
+
+} // namespace CommandLineParser

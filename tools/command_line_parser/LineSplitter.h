@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace CommandLineParser {
+
 // Cuts a received byte stream into lines at LF. It never holds more than MaxLineLength
 // bytes, whatever arrives: a line whose LF does not come within that many bytes is handed
 // on once, cut, and the rest of it up to the next LF is dropped.
@@ -38,3 +40,5 @@ private:
 
 // What a piece holds: a cut piece is a line too long, whatever its first bytes say.
 ParsedLine ParsePiece(const LineSplitter::Piece &piece);
+
+} // namespace CommandLineParser

@@ -1,5 +1,7 @@
 #include "LineSplitter.h"
 
+namespace CommandLineParser {
+
 std::vector<LineSplitter::Piece> LineSplitter::feed(std::string_view bytes)
 {
     std::vector<Piece> pieces;
@@ -41,5 +43,7 @@ ParsedLine ParsePiece(const LineSplitter::Piece &piece)
         parsed.offset = MaxLineLength;
         return parsed;
     }
-    return ParseCommandLine(piece.bytes);
+    return Parse(piece.bytes);
 }
+
+} // namespace CommandLineParser

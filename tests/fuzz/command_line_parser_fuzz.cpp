@@ -1,14 +1,16 @@
-// The simulated node's line parser against the tool's own formatter: a line is accepted
-// exactly when the tool could have written it, and it reads back as what was written.
-#include "CommandLine.h"
-#include "CommandTable.h"
+// The simulated node's command-line parser against the tool's own formatter: a line is
+// accepted exactly when the tool could have written it, and it reads back as what was written.
 #include "CommandLineParser.h"
 #include "LineSplitter.h"
+#include "CommandLine.h"
+#include "CommandTable.h"
 
 #include <cstdlib>
 #include <string>
 
 using namespace Commands;
+
+using namespace CommandLineParser;
 
 namespace {
 
@@ -45,7 +47,7 @@ bool modelAccepts(const std::string &line)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string line(reinterpret_cast<const char *>(data), size);
-    const ParsedLine parsed = ParseCommandLine(line);
+    const ParsedLine parsed = Parse(line);
     check(parsed.ok() == modelAccepts(line));
     if (parsed.ok()) {
         const QByteArray written = FormatCommandLine(static_cast<int32_t>(parsed.command.address), parsed.command.code,

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace CommandLineParser {
+
 // A command line as the tool writes it, e.g. "10 B C8 \r\n": the node address, the command
 // code and the value, each followed by one space, then CR LF. Both numbers are unsigned
 // 32-bit, upper-case hexadecimal without leading zeros.
@@ -31,7 +33,7 @@ enum class LineFault {
 struct NodeCommand {
     uint32_t address = 0;
     char code = 0;
-    std::string_view name; // the command's name in the tool's command table
+    std::string_view name; // as the node calls it, e.g. "LED brightness"
     uint32_t value = 0;
 
     // The tool sends a signed value as its 32-bit pattern.
@@ -48,7 +50,9 @@ struct ParsedLine {
 
 // Reads one received line, its LF included. Strict: a line is accepted only when the tool
 // could have written it byte for byte; otherwise the first fault found is reported.
-ParsedLine ParseCommandLine(std::string_view line);
+ParsedLine Parse(std::string_view line);
 
 // A few words for the fault, such as "unknown command code".
 std::string_view FaultText(LineFault fault);
+
+} // namespace CommandLineParser
