@@ -4,7 +4,7 @@
 #include "app/CommandTable.h"
 #include "app/ErrorBox.h"
 #include "app/ValueConversion.h"
-#include "controls/HexEdits.h"
+#include "HexEdits.h"
 #include "port/ComDataPacket.h"
 #include "port/ComPort.h"
 

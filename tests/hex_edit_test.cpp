@@ -2,7 +2,7 @@
 // clipboard, real focus changes.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
-#include "controls/HexEdits.h"
+#include "HexEdits.h"
 
 #include <QApplication>
 #include <QClipboard>

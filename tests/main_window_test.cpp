@@ -2,7 +2,7 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 #include "app/ComMainForm.h"
-#include "controls/HexEdits.h"
+#include "HexEdits.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "tests/support/TestSupport.h"
 
 #include "app/ComMainForm.h"
-#include "controls/HexEdits.h"
+#include "HexEdits.h"
 #include "port/ComPort.h"
 
 #include <QAbstractButton>
