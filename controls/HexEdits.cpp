@@ -1,4 +1,6 @@
-#include "controls/HexEdits.h"
+#include "HexEdits.h"
+
+#include "HexDigit.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -18,16 +20,11 @@ QString upperAscii(QString text)
     return text;
 }
 
-bool isHexDigitChar(QChar c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-}
-
 } // namespace
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(MaxFieldLength);
+    setMaxLength(HexText::MaxFieldLength);
     setValue(0);
 }
 
@@ -36,7 +33,7 @@ int THexEdit::editStart() const
     return hasSelectedText() ? selectionStart() : cursorPosition();
 }
 
-HexRange THexEdit::range() const
+HexText::Rules THexEdit::rules() const
 {
     return {BaseRadix[m_numBase], m_validate, m_minValue, m_maxValue};
 }
@@ -68,12 +65,12 @@ void THexEdit::setValidate(bool on)
 
 int32_t THexEdit::Value() const
 {
-    return TextToValue(text(), BaseRadix[m_numBase]);
+    return HexText::TextToValue(text(), BaseRadix[m_numBase]);
 }
 
 void THexEdit::setValue(int32_t value)
 {
-    const QString digits = ValueToText(ClampValue(value, range()), BaseRadix[m_numBase]);
+    const QString digits = HexText::ValueToText(HexText::ClampValue(value, rules()), BaseRadix[m_numBase]);
     if (digits != text()) // rewriting identical digits would reset caret and selection
         setText(digits);
 }
@@ -83,10 +80,10 @@ bool THexEdit::IsValidChar(QChar key) const
     const int start = editStart();
     const int length = selectionLength();
     if (key == Backspace)
-        return IsValidText(TextAfterBackspace(text(), start, length), range());
-    if (!isHexDigitChar(key))
+        return HexText::IsValidText(HexText::TextAfterBackspace(text(), start, length), rules());
+    if (!orvane::IsUpperHexDigit(key))
         return false;
-    return IsValidText(TextAfterInsert(text(), start, length, key), range());
+    return HexText::IsValidText(HexText::TextAfterInsert(text(), start, length, key), rules());
 }
 
 bool THexEdit::CanPaste() const
@@ -95,19 +92,19 @@ bool THexEdit::CanPaste() const
     if (clip.isEmpty())
         return true; // nothing to paste: the edit changes nothing
     const int start = editStart();
-    return IsValidText(TextAfterInsert(text(), start, selectionLength(), clip), range());
+    return HexText::IsValidText(HexText::TextAfterInsert(text(), start, selectionLength(), clip), rules());
 }
 
 bool THexEdit::CanCut() const
 {
     const int start = editStart();
-    return IsValidText(TextAfterRemovingSelection(text(), start, selectionLength()), range());
+    return HexText::IsValidText(HexText::TextAfterRemovingSelection(text(), start, selectionLength()), rules());
 }
 
 bool THexEdit::CanDelete() const
 {
     const int start = editStart();
-    return IsValidText(TextAfterDelete(text(), start, selectionLength()), range());
+    return HexText::IsValidText(HexText::TextAfterDelete(text(), start, selectionLength()), rules());
 }
 
 THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
@@ -230,8 +227,8 @@ void THexEdit::inputMethodEvent(QInputMethodEvent *e)
         return;
     }
     const int start = editStart();
-    const bool digits = std::all_of(typed.begin(), typed.end(), isHexDigitChar);
-    if (!digits || !IsValidText(TextAfterInsert(text(), start, selectionLength(), typed), range())) {
+    const bool digits = std::all_of(typed.begin(), typed.end(), orvane::IsUpperHexDigit);
+    if (!digits || !HexText::IsValidText(HexText::TextAfterInsert(text(), start, selectionLength(), typed), rules())) {
         QInputMethodEvent cleared; // drop the text, and end any composition on screen
         QLineEdit::inputMethodEvent(&cleared);
         e->accept();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/HexText.h"
+#include "HexText.h"
 
 #include <QLineEdit>
 
@@ -44,7 +44,7 @@ private:
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
-    HexRange range() const;
+    HexText::Rules rules() const;
     // Characters before the caret or the selection: where an edit takes effect.
     int editStart() const;
     void renormalise() { setValue(Value()); }

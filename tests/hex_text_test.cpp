@@ -1,10 +1,12 @@
 // The number field's text rules, without a widget.
-#include "QtPrinters.h"
 #include "HexText.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace HexText;
 
 struct TextToValueCase {
     const char *text;
@@ -65,7 +67,7 @@ TEST(ClampValue, AppliesZeroFloorAndTheRangeMinimumFirst)
         {-1, true, 16, 32, 16},
     };
     for (const auto &c : cases) {
-        const HexRange range{16, c.validate, c.min, c.max};
+        const Rules range{16, c.validate, c.min, c.max};
         EXPECT_EQ(ClampValue(c.value, range), c.expected)
             << c.value << " validate " << c.validate << " range " << c.min << ".." << c.max;
     }
@@ -97,7 +99,7 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
         {"20", 16, true, 32, 16, false},       // min > max: nothing is in range
     };
     for (const auto &c : cases) {
-        const HexRange range{c.radix, c.validate, c.min, c.max};
+        const Rules range{c.radix, c.validate, c.min, c.max};
         EXPECT_EQ(IsValidText(QString::fromLatin1(c.text), range), c.valid)
             << '"' << c.text << "\" radix " << c.radix << " validate " << c.validate;
     }

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+using namespace HexText;
+
 namespace {
 
 constexpr int Radices[] = {16, 10, 8, 2};
@@ -25,7 +27,7 @@ uint32_t modelValue(const std::string &text, int radix)
     return static_cast<uint32_t>(v);
 }
 
-bool modelValid(const std::string &text, const HexRange &r)
+bool modelValid(const std::string &text, const Rules &r)
 {
     const std::string digits = std::string("0123456789ABCDEF").substr(0, static_cast<size_t>(r.radix));
     if (text.find_first_not_of(digits) != std::string::npos)
@@ -48,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     const uint8_t flags = in.byte();
-    HexRange range;
+    Rules range;
     range.radix = Radices[flags & 3];
     range.validate = flags & 4;
     range.minValue = std::abs(in.int32() % 100000);
@@ -72,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString digits = ValueToText(clamped, range.radix);
     check(TextToValue(digits, range.radix) == clamped);
     check(digits == QLatin1String("0") || !digits.startsWith(u'0'));
-    check(IsValidText(digits, HexRange{range.radix, false, 0, 0}));
+    check(IsValidText(digits, Rules{range.radix, false, 0, 0}));
 
     // The guards' candidate texts are plain string edits.
     const int start = std::min<int>(selStart, static_cast<int>(text.size()));

@@ -11,10 +11,13 @@ enum TEditBase { ebHex, ebDec, ebOct, ebBin };
 
 inline constexpr int BaseRadix[] = {16, 10, 8, 2};
 
+namespace HexText {
+
 // Longest text the field holds; the guards look at most this far past the caret.
 inline constexpr int MaxFieldLength = 255;
 
-struct HexRange {
+// What a text must satisfy: digits of the radix and, with validation on, a number in range.
+struct Rules {
     int radix = 16;
     bool validate = false;
     int32_t minValue = 0;
@@ -29,17 +32,16 @@ int32_t TextToValue(QStringView text, int radix);
 QString ValueToText(int32_t v, int radix);
 
 // Negative numbers become 0; with validation on, the range applies (minimum tested first).
-int32_t ClampValue(int32_t v, const HexRange &range);
+int32_t ClampValue(int32_t v, const Rules &rules);
 
 // Whether every character is an upper-case digit of the radix and, with validation on,
 // the number lies in range. An empty text is valid (it stands for 0).
-bool IsValidText(QStringView text, const HexRange &range);
-
-// Substring from the 1-based position start with at most count characters.
-QString Copy(const QString &text, int start, int count);
+bool IsValidText(QStringView text, const Rules &rules);
 
 // The text an edit would leave behind, given text, selection start and selection length.
 QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted);
 QString TextAfterRemovingSelection(const QString &text, int selStart, int selLength);
 QString TextAfterBackspace(const QString &text, int selStart, int selLength);
 QString TextAfterDelete(const QString &text, int selStart, int selLength);
+
+} // namespace HexText

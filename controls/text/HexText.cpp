@@ -1,4 +1,21 @@
-#include "controls/HexText.h"
+#include "HexText.h"
+
+#include "HexDigit.h"
+
+namespace HexText {
+
+namespace {
+
+// The characters from the 1-based position on, at most count of them; empty when the
+// position lies past the end or count is not positive (QString::left would take all).
+QString CharactersFrom(const QString &text, int position, int count)
+{
+    if (position < 1 || position > text.size() || count <= 0)
+        return {};
+    return text.mid(position - 1, count);
+}
+
+} // namespace
 
 int32_t TextToValue(QStringView text, int radix)
 {
@@ -26,44 +43,37 @@ QString ValueToText(int32_t v, int radix)
     return text;
 }
 
-int32_t ClampValue(int32_t v, const HexRange &range)
+int32_t ClampValue(int32_t v, const Rules &rules)
 {
     if (v < 0)
         v = 0;
-    if (!range.validate)
+    if (!rules.validate)
         return v;
-    if (v < range.minValue)
-        return range.minValue;
-    if (v > range.maxValue)
-        return range.maxValue;
+    if (v < rules.minValue)
+        return rules.minValue;
+    if (v > rules.maxValue)
+        return rules.maxValue;
     return v;
 }
 
-bool IsValidText(QStringView text, const HexRange &range)
+bool IsValidText(QStringView text, const Rules &rules)
 {
     for (QChar c : text) {
-        const bool hexDigit = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F');
-        if (!hexDigit || TextToValue(QStringView(&c, 1), range.radix) >= range.radix)
+        if (!orvane::IsUpperHexDigit(c) || orvane::HexDigitValue(c) >= rules.radix)
             return false;
     }
-    if (range.validate) {
-        const int32_t n = TextToValue(text, range.radix);
-        if (n < range.minValue || n > range.maxValue)
+    if (rules.validate) {
+        const int32_t n = TextToValue(text, rules.radix);
+        if (n < rules.minValue || n > rules.maxValue)
             return false;
     }
     return true;
 }
 
-QString Copy(const QString &text, int start, int count)
-{
-    if (start < 1 || start > text.size() || count <= 0)
-        return {};
-    return text.mid(start - 1, count);
-}
-
 QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted)
 {
-    return Copy(text, 1, selStart) + inserted + Copy(text, selStart + selLength + 1, MaxFieldLength);
+    return CharactersFrom(text, 1, selStart) + inserted
+           + CharactersFrom(text, selStart + selLength + 1, MaxFieldLength);
 }
 
 QString TextAfterRemovingSelection(const QString &text, int selStart, int selLength)
@@ -75,12 +85,14 @@ QString TextAfterBackspace(const QString &text, int selStart, int selLength)
 {
     if (selLength > 0)
         return TextAfterRemovingSelection(text, selStart, selLength);
-    return Copy(text, 1, selStart - 1) + Copy(text, selStart + 1, MaxFieldLength);
+    return CharactersFrom(text, 1, selStart - 1) + CharactersFrom(text, selStart + 1, MaxFieldLength);
 }
 
 QString TextAfterDelete(const QString &text, int selStart, int selLength)
 {
     if (selLength > 0)
         return TextAfterRemovingSelection(text, selStart, selLength);
-    return Copy(text, 1, selStart) + Copy(text, selStart + 2, MaxFieldLength);
+    return CharactersFrom(text, 1, selStart) + CharactersFrom(text, selStart + 2, MaxFieldLength);
 }
+
+} // namespace HexText
