@@ -1,8 +1,9 @@
 // The port layer on real pseudo-terminals: opening, the line it leaves in the kernel,
 // refusals, exclusive use, writing, receiving and the other end going away.
 #include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
 #include "tests/support/TestSupport.h"
+
+#include "PtyPair.h"
 
 #include "port/ComDataPacket.h"
 #include "port/ComPort.h"
@@ -22,7 +23,7 @@ class ComPortTest : public testing::Test
 {
 protected:
     // Settings for the pseudo-terminal, with short write timeouts to keep tests quick.
-    TComSettings onPty(const Pty &pty) const
+    TComSettings onPty(const PtyPair &pty) const
     {
         TComSettings s;
         s.Port = pty.slavePath();
@@ -32,7 +33,7 @@ protected:
         return s;
     }
 
-    KernelTermios lineOf(const Pty &pty) const
+    KernelTermios lineOf(const PtyPair &pty) const
     {
         KernelTermios t{};
         EXPECT_EQ(SerialDevice::GetLine(pty.slaveFd(), t), 0);
@@ -50,7 +51,7 @@ protected:
         }
     }
 
-    Pty pty;
+    PtyPair pty;
     TComPort port;
 };
 
@@ -263,7 +264,7 @@ TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)
     port.SetSettings(faster);
     EXPECT_EQ(LineSpeed(lineOf(pty)), 115200u);
 
-    Pty other;
+    PtyPair other;
     QStringList events;
     QObject listener; // the connections end with it, before events goes
     QObject::connect(&port, &TComPort::AfterClose, &listener, [&] { events << "closed"; });

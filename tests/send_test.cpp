@@ -1,7 +1,9 @@
 // Send from the window to the bytes at the node, through a real pseudo-terminal.
 #include "tests/support/QtPrinters.h"
-#include "tests/support/Pty.h"
 #include "tests/support/TestSupport.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
 
 #include "app/ComMainForm.h"
 #include "controls/HexEdits.h"
@@ -53,7 +55,7 @@ protected:
     QString status() const { return form.StatusText->text(); }
 
     TempConfigHome home;
-    Pty pty;
+    PtyPair pty;
     TfrmMain form;
 };
 

@@ -3,6 +3,8 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TestSupport.h"
 
+#include "ConfigHome.h"
+
 #include "port/ComPort.h"
 #include "port/SettingsRecord.h"
 #include "port/SettingsStore.h"
@@ -17,7 +19,6 @@ namespace {
 TEST(SettingsLocation, MapsBothRootsToTheUsersOwnFile)
 {
     TempConfigHome home;
-    const QString file = home.path() + "/Tarvelle/Orvane.ini";
     const struct {
         const char *path;
         const char *file; // nullptr: no location
@@ -50,9 +51,9 @@ protected:
     {
         TComPort writer;
         writer.SetSettings(stored);
-        writer.StoreSettings(TestSettingsPath);
+        writer.StoreSettings(WindowSettingsPath);
         TComPort reader;
-        reader.LoadSettings(TestSettingsPath);
+        reader.LoadSettings(WindowSettingsPath);
         return reader.Settings();
     }
 
@@ -63,7 +64,7 @@ protected:
         TComPort port;
         std::string error;
         try {
-            port.LoadSettings(TestSettingsPath);
+            port.LoadSettings(WindowSettingsPath);
         } catch (const EComPort &e) {
             error = e.what();
         }
@@ -124,7 +125,7 @@ TEST_F(SettingsStoreTest, TheFileHoldsTheRecordsTextsInItsGroup)
     ApplyFlowControl(fcHardware, s.FlowControl);
     TComPort port;
     port.SetSettings(s);
-    port.StoreSettings(TestSettingsPath);
+    port.StoreSettings(WindowSettingsPath);
 
     QSettings file(home.settingsFile(), QSettings::IniFormat);
     file.beginGroup("ComPort");
@@ -144,7 +145,7 @@ TEST_F(SettingsStoreTest, UnknownOrMissingTextsFallBack)
     TComSettings loaded;
     // nothing stored at all
     TComPort fresh;
-    fresh.LoadSettings(TestSettingsPath);
+    fresh.LoadSettings(WindowSettingsPath);
     EXPECT_EQ(fresh.Settings().Port, "");
     EXPECT_EQ(fresh.Settings().BaudRate, br9600);
     EXPECT_EQ(fresh.Settings().DataBits, dbEight);
@@ -214,12 +215,12 @@ TEST_F(SettingsStoreTest, AStoreThatCannotCreateItsFolderFails)
 
     TComPort port;
     try {
-        port.StoreSettings(TestSettingsPath);
+        port.StoreSettings(WindowSettingsPath);
         FAIL() << "the store succeeded";
     } catch (const EComPort &e) {
         EXPECT_STREQ(e.what(), "Failed to store settings");
     }
-    EXPECT_NO_THROW(port.LoadSettings(TestSettingsPath)) << "a file that cannot be read holds nothing";
+    EXPECT_NO_THROW(port.LoadSettings(WindowSettingsPath)) << "a file that cannot be read holds nothing";
     EXPECT_EQ(port.Settings().Port, "");
 }
 
