@@ -5,8 +5,9 @@
 #include "Child.h"
 #include "Clock.h"
 #include "ProcStats.h"
-#include "PtyPair.h"
 #include "Text.h"
+
+#include "PtyPair.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -35,7 +36,7 @@ void print(const char *name, double value)
 
 std::string expect(PtyPair &port, const std::string &bytes, const char *what)
 {
-    const std::string got = port.readMaster(bytes.size(), 3000);
+    const std::string got = port.read(qsizetype(bytes.size()), 3000).toStdString();
     if (got != bytes)
         fail(std::string(what) + " reached the port as \"" + Printable(got) + "\", not \"" + Printable(bytes) + "\"");
     return got;
@@ -45,21 +46,21 @@ std::string expect(PtyPair &port, const std::string &bytes, const char *what)
 double timeEnter(PtyPair &keyboard, PtyPair &port, const std::string &line)
 {
     const std::string typed = line.substr(0, line.size() - 2);
-    WriteAll(keyboard.master(), typed);
+    keyboard.write(QByteArray::fromStdString(typed));
     expect(port, typed, "typing");
     SleepMs(5);
     const int64_t t0 = MonotonicNs();
-    WriteAll(keyboard.master(), "\r");
+    keyboard.write("\r");
     expect(port, line.substr(typed.size()), "Enter");
     const int64_t t1 = MonotonicNs();
-    keyboard.readMaster(1 << 16, 0); // the program's screen output, unread otherwise
+    keyboard.read(1 << 16, 0); // the program's screen output, unread otherwise
     return double(t1 - t0) / 1e3;
 }
 
 double timeFloor(PtyPair &port, const std::string &line)
 {
     const int64_t t0 = MonotonicNs();
-    WriteAll(port.slave(), line);
+    WriteAll(port.slaveFd(), QByteArray::fromStdString(line));
     expect(port, line, "the floor's write");
     return double(MonotonicNs() - t0) / 1e3;
 }
@@ -74,18 +75,18 @@ int run(const Args &args)
     PtyPair keyboard;
     Child::Options options;
     for (const auto &a : args.program)
-        options.argv.push_back(WithPty(a, port.slavePath()));
-    options.terminal = keyboard.slave();
+        options.argv.push_back(WithPty(a, port.slavePath().toStdString()));
+    options.terminal = keyboard.slaveFd();
     Child child(options);
 
-    for (int waited = 0; !HoldsOpen(child.pid(), port.slavePath()); waited += 10) {
+    for (int waited = 0; !HoldsOpen(child.pid(), port.slavePath().toStdString()); waited += 10) {
         if (waited > 10000 || !child.running())
-            fail("the program did not open " + port.slavePath());
+            fail("the program did not open " + port.slavePath().toStdString());
         SleepMs(10);
     }
     SleepMs(300);
-    keyboard.readMaster(1 << 16, 0);
-    port.drainMaster(50); // what the program sends on opening, if anything
+    keyboard.read(1 << 16, 0);
+    port.readAll(50); // what the program sends on opening, if anything
     for (int i = 0; i < 3; ++i)
         timeEnter(keyboard, port, line);
 

@@ -4,9 +4,11 @@
 #include "Child.h"
 #include "Clock.h"
 #include "ProcStats.h"
-#include "PtyPair.h"
 #include "Text.h"
-#include "XSession.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
+#include "XDriver.h"
 
 #include <X11/keysym.h>
 
@@ -26,6 +28,7 @@ modes:
            and the X server's share: XTEST to the KeyPress read by a bare Xlib client
 options:
   --file PATH TEXT  write TEXT to PATH before the start
+  --settings        write orvane's settings under $XDG_CONFIG_HOME, naming the pty
   --log PATH        the program's stdout and stderr (default /dev/null)
   --click FX,FY     once mapped, click there (fractions of the window's size)
   --port            the program must then hold the pty open
@@ -50,23 +53,23 @@ void print(const char *name, double value)
 }
 
 // `program` is the process behind the window: the child itself, or one it started.
-void openPort(const Args &args, XSession &x, Window window, Child &child, pid_t program, const PtyPair &pty)
+void openPort(const Args &args, XDriver &x, XDriver::Window window, Child &child, pid_t program, const PtyPair &pty)
 {
     const std::string click = args.text("click", "");
     if (!click.empty()) {
         const size_t comma = click.find(',');
-        x.click(window, std::stod(click.substr(0, comma)), std::stod(click.substr(comma + 1)));
+        x.clickAt(window, std::stod(click.substr(0, comma)), std::stod(click.substr(comma + 1)));
     }
     if (!args.flag("port"))
         return;
-    for (int waited = 0; !HoldsOpen(program, pty.slavePath()); waited += 20) {
+    for (int waited = 0; !HoldsOpen(program, pty.slavePath().toStdString()); waited += 20) {
         if (waited > 5000 || !child.running())
-            fail("the program did not open " + pty.slavePath());
+            fail("the program did not open " + pty.slavePath().toStdString());
         SleepMs(20);
     }
 }
 
-void measureIdle(const Args &args, XSession &x, Child &child, pid_t program)
+void measureIdle(const Args &args, XDriver &x, Child &child, pid_t program)
 {
     x.unfocus();
     SleepMs(int(args.number("settle", 1000))); // repaints and timers of the click settle first
@@ -86,11 +89,11 @@ void measureIdle(const Args &args, XSession &x, Child &child, pid_t program)
 }
 
 // One Enter press; returns the microseconds from the press to the last byte of the line.
-double timeEnter(XSession &x, PtyPair &pty, const std::string &line)
+double timeEnter(XDriver &x, PtyPair &pty, const std::string &line)
 {
     const int64_t t0 = MonotonicNs();
     x.key(XK_Return, true);
-    const std::string got = pty.readMaster(line.size(), 3000);
+    const std::string got = pty.read(qsizetype(line.size()), 3000).toStdString();
     const int64_t t1 = MonotonicNs();
     x.key(XK_Return, false);
     if (got != line)
@@ -101,15 +104,15 @@ double timeEnter(XSession &x, PtyPair &pty, const std::string &line)
 double timeFloor(PtyPair &pty, const std::string &line)
 {
     const int64_t t0 = MonotonicNs();
-    WriteAll(pty.slave(), line);
-    const std::string got = pty.readMaster(line.size(), 3000);
+    WriteAll(pty.slaveFd(), QByteArray::fromStdString(line));
+    const std::string got = pty.read(qsizetype(line.size()), 3000).toStdString();
     const int64_t t1 = MonotonicNs();
     if (got != line)
         fail("the pty passed \"" + Printable(got) + "\"");
     return double(t1 - t0) / 1e3;
 }
 
-void traceOneSend(const std::string &path, XSession &x, PtyPair &pty, pid_t program, const std::string &line)
+void traceOneSend(const std::string &path, XDriver &x, PtyPair &pty, pid_t program, const std::string &line)
 {
     // One file per thread (PATH.TID): no call is split by another thread's in the output.
     Child strace({{"strace", "-ff", "-qq", "-e", "trace=write,writev,pwrite64,pwritev,pwritev2", "-o", path, "-p",
@@ -125,7 +128,7 @@ void traceOneSend(const std::string &path, XSession &x, PtyPair &pty, pid_t prog
     strace.stop();
 }
 
-void measureLatency(const Args &args, XSession &x, Window window, pid_t program, PtyPair &pty)
+void measureLatency(const Args &args, XDriver &x, XDriver::Window window, pid_t program, PtyPair &pty)
 {
     const std::string line = Unescape(args.text("line", "10 P 0 \\r\\n"));
     const int gap = int(args.number("gap", 50));
@@ -153,7 +156,7 @@ void measureLatency(const Args &args, XSession &x, Window window, pid_t program,
         print("cpu_us_per_enter", double(after.cpuNs - before.cpuNs) / 1e3 / sends);
         print("wakeups_per_enter", double(after.wakeups - before.wakeups) / sends);
     }
-    const std::string extra = pty.drainMaster(50);
+    const std::string extra = pty.readAll(50).toStdString();
     if (!extra.empty())
         fail("unexpected bytes after the last line: \"" + Printable(extra) + "\"");
 
@@ -162,7 +165,7 @@ void measureLatency(const Args &args, XSession &x, Window window, pid_t program,
         SleepMs(gap);
         print("x_floor_us", x.timeOwnKeyPress(XK_Return));
     }
-    if (!pty.drainMaster(50).empty())
+    if (!pty.readAll(50).toStdString().empty())
         fail("the program sent a line without the keyboard");
 }
 
@@ -172,15 +175,17 @@ int run(const Args &args)
         throw std::invalid_argument("unknown mode " + args.mode);
     PtyPair pty;
     for (const auto &[path, text] : args.files)
-        WriteTextFile(path, WithPty(Unescape(text), pty.slavePath()));
+        WriteTextFile(path, WithPty(Unescape(text), pty.slavePath().toStdString()));
+    if (args.flag("settings"))
+        WriteSettingsFile(qEnvironmentVariable("XDG_CONFIG_HOME"), PortSettingsText(pty.slavePath()));
     Child::Options options;
     for (const auto &a : args.program)
-        options.argv.push_back(WithPty(a, pty.slavePath()));
+        options.argv.push_back(WithPty(a, pty.slavePath().toStdString()));
     options.logPath = args.text("log", "/dev/null");
 
-    XSession x;
+    XDriver x;
     Child child(options);
-    const auto mapped = x.waitForMap(child, 30000);
+    const auto mapped = x.waitForMap(child.pid(), [&child] { return child.running(); }, 30000);
     if (!mapped)
         fail(child.running() ? "no window mapped within 30 s" : "the program ended without a window");
     print("map_ms", double(mapped->seenNs - child.execNs()) / 1e6);
@@ -217,7 +222,7 @@ int main(int argc, char **argv)
     }
     try {
         const auto args = Args::Parse(argc, argv, true,
-                                      {"log", "click", "idle", "settle", "sends", "gap", "line", "strace"}, {"port"});
+                                      {"log", "click", "idle", "settle", "sends", "gap", "line", "strace"}, {"port", "settings"});
         return run(args);
     } catch (const std::invalid_argument &e) {
         std::fprintf(stderr, "orvane_window_probe: %s\n%s", e.what(), Usage);

@@ -1,8 +1,9 @@
 // The port layer on real pseudo-terminals: opening, the line it leaves in the kernel,
 // refusals, exclusive use, writing, receiving and the other end going away.
 #include "QtPrinters.h"
-#include "Pty.h"
-#include "TestSupport.h"
+#include "CoreSupport.h"
+
+#include "PtyPair.h"
 
 #include "ComDataPacket.h"
 #include "ComPort.h"
@@ -25,7 +26,7 @@ class ComPortTest : public testing::Test
 {
 protected:
     // Settings for the pseudo-terminal, with short write timeouts to keep tests quick.
-    TComSettings onPty(const Pty &pty) const
+    TComSettings onPty(const PtyPair &pty) const
     {
         TComSettings s;
         s.Port = pty.slavePath();
@@ -35,7 +36,7 @@ protected:
         return s;
     }
 
-    KernelTermios lineOf(const Pty &pty) const
+    KernelTermios lineOf(const PtyPair &pty) const
     {
         KernelTermios t{};
         EXPECT_EQ(SerialDevice::GetLine(pty.slaveFd(), t), 0);
@@ -53,7 +54,7 @@ protected:
         }
     }
 
-    Pty pty;
+    PtyPair pty;
     TComPort port;
 };
 
@@ -267,7 +268,7 @@ TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)
     port.SetSettings(faster);
     EXPECT_EQ(LineSpeed(lineOf(pty)), 115200u);
 
-    Pty other;
+    PtyPair other;
     QStringList events;
     QObject listener; // the connections end with it, before events goes
     QObject::connect(&port, &TComPort::AfterClose, &listener, [&] { events << "closed"; });

@@ -1,8 +1,10 @@
 // What users do to a bench tool: pull the adapter, share the port, damage the settings
 // file, fill the disk, paste anything. The tool keeps answering and says what happened.
 #include "QtPrinters.h"
-#include "Pty.h"
 #include "TestSupport.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
 
 #include "ComMainForm.h"
 #include "HexEdits.h"
@@ -94,7 +96,7 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
     // The stored port is a link, as /dev/serial/by-id names are; the device behind it goes
     // and comes back, as a replugged adapter does.
     const QString link = home.path() + "/adapter";
-    auto adapter = std::make_unique<Pty>();
+    auto adapter = std::make_unique<PtyPair>();
     ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
     storePort(link);
     clickPort();
@@ -109,7 +111,7 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
     QTest::qWait(2000);
     EXPECT_LT(CpuMilliseconds() - before, 40.0) << "idle after the loss: no core burnt";
 
-    adapter = std::make_unique<Pty>();
+    adapter = std::make_unique<PtyPair>();
     QFile::remove(link);
     ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
     clickPort();
@@ -120,7 +122,7 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
 
 TEST_F(FaultTest, APortHeldByAnotherProcessIsBusyAndFreeOnceItDies)
 {
-    Pty pty;
+    PtyPair pty;
     storePort(pty.slavePath());
     QProcess holder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -142,7 +144,7 @@ TEST_F(FaultTest, APortHeldByAnotherProcessIsBusyAndFreeOnceItDies)
 
 TEST_F(FaultTest, ADeviceTheUserMayNotOpenIsRefusedWithCode13)
 {
-    Pty pty;
+    PtyPair pty;
     storePort(pty.slavePath());
     As as = As::Me;
     if (geteuid() == 0) {
@@ -186,7 +188,7 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         clock.start();
         QString error;
         try {
-            port.LoadSettings(TestSettingsPath);
+            port.LoadSettings(WindowSettingsPath);
         } catch (const EComPort &e) {
             error = e.message();
         }
@@ -197,9 +199,9 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         TComSettings good = port.Settings();
         good.Port = "ttyGood0";
         port.SetSettings(good);
-        EXPECT_NO_THROW(port.StoreSettings(TestSettingsPath)) << c.what;
+        EXPECT_NO_THROW(port.StoreSettings(WindowSettingsPath)) << c.what;
         TComPort reader;
-        EXPECT_NO_THROW(reader.LoadSettings(TestSettingsPath)) << c.what;
+        EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath)) << c.what;
         EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
 
         // A file that could not be parsed is kept beside, as it was.
@@ -247,7 +249,7 @@ TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
 
 TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
 {
-    Pty pty;
+    PtyPair pty;
     storePort(pty.slavePath());
     clickPort();
     const int width = form.width();
@@ -273,7 +275,7 @@ TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
 
 TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
 {
-    Pty pty;
+    PtyPair pty;
     storePort(pty.slavePath());
     clickPort();
     const QString texts[] = {

@@ -1,6 +1,6 @@
 // The simulated node: how it reads a command line, how it cuts the byte stream into lines,
 // and the program itself, run as a child process on real pseudo-terminals.
-#include "Pty.h"
+#include "PtyPair.h"
 
 #include "CommandLineParser.h"
 #include "LineSplitter.h"
@@ -396,33 +396,12 @@ public:
 
     int fd() const { return m_fd; }
 
-    void write(std::string_view bytes)
-    {
-        while (!bytes.empty()) {
-            const ssize_t n = ::write(m_fd, bytes.data(), bytes.size());
-            if (n <= 0)
-                throw std::runtime_error("write to the slave failed");
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        }
-    }
+    void write(std::string_view bytes) { WriteAll(m_fd, QByteArrayView(bytes.data(), qsizetype(bytes.size()))); }
 
     // What arrives until `count` bytes have come or `timeoutMs` has passed.
     std::string read(std::size_t count, int timeoutMs)
     {
-        std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (got.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{m_fd, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                break;
-            char buffer[256];
-            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
+        return ReadWithin(m_fd, qsizetype(count), timeoutMs).toStdString();
     }
 
     void close()
@@ -631,7 +610,7 @@ TEST(NodeSim, StaysBoundedAndInStepWhateverArrives)
 
 TEST(NodeSim, ListensOnADeviceGivenByPath)
 {
-    Pty pty; // the test is the tool at the master; the simulator opens the slave
+    PtyPair pty; // the test is the tool at the master; the simulator opens the slave
     SimProcess sim({"--reply", "ack\\n", pty.slavePath().toStdString()});
     ASSERT_TRUE(waitFor([&] { return sim.errors().find("node on") != std::string::npos; }, 5000)) << sim.errors();
 
@@ -643,7 +622,7 @@ TEST(NodeSim, ListensOnADeviceGivenByPath)
 
 TEST(NodeSim, RefusesWhatItCannotDo)
 {
-    Pty pty;
+    PtyPair pty;
     QTemporaryDir dir;
     const std::string taken = dir.path().toStdString() + "/taken";
     std::ofstream(taken) << "a file";

@@ -1,8 +1,10 @@
 // The window's port button, settings button and the port's notifications, on real
 // pseudo-terminals with a private settings file.
 #include "QtPrinters.h"
-#include "Pty.h"
 #include "TestSupport.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
 
 #include "ComMainForm.h"
 #include "ComPort.h"
@@ -59,7 +61,7 @@ public:
     }
 
     TempConfigHome home;
-    Pty pty;
+    PtyPair pty;
     std::unique_ptr<TfrmMain> form;
 };
 
@@ -206,7 +208,7 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
     clickPort();
     ASSERT_EQ(status(), "Port opened well");
 
-    Pty other;
+    PtyPair other;
     runSettings([&](TComSetupFrm *dialog) {
         dialog->cbPort->addItem(other.slavePath()); // as if the system listed it
         dialog->cbPort->setCurrentText(other.slavePath());

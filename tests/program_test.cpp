@@ -1,9 +1,13 @@
 // The real program under a real X server, driven by real clicks and keys: it sends, and
 // it ends cleanly whenever it is told to, releasing the port.
 #include "QtPrinters.h"
-#include "Pty.h"
 #include "TestSupport.h"
-#include "XSession.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
+#include "WindowControls.h"
+#include "XDriver.h"
+#include "XServer.h"
 
 #include "ComPort.h"
 
@@ -11,17 +15,14 @@
 #include <QProcess>
 #include <QThread>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// Where the window's buttons are, in its own pixels, at 96 dpi: the layout is drawn at
-// 120 dpi, so each point is four fifths of its design position.
-constexpr int PortButtonX = 202, PortButtonY = 20;
-constexpr int SettingsButtonX = 64, SettingsButtonY = 20;
-
 // Whether the program has the port open, waiting up to five seconds for it to.
-bool heldWithin5s(const Pty &pty)
+bool heldWithin5s(const PtyPair &pty)
 {
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
@@ -45,8 +46,9 @@ protected:
         program.setProcessEnvironment(env);
         program.start(ORVANE_BINARY);
         ASSERT_TRUE(program.waitForStarted());
-        window = x.waitForWindow("Orvane motor control software");
-        ASSERT_FALSE(window.isEmpty()) << "the window did not show";
+        driver.emplace(x.display().toStdString());
+        window = driver->waitForWindow("Orvane motor control software");
+        ASSERT_NE(window, 0u) << "the window did not show";
     }
 
     void TearDown() override
@@ -67,28 +69,37 @@ protected:
         EXPECT_EQ(OpenError(pty.slavePath()), "") << "the port is released";
     }
 
-    XSession x;
+    // A click on one of the window's controls, named as the window names it.
+    void click(const char *control)
+    {
+        const QPointF at = ControlCentre(QString::fromLatin1(control));
+        driver->clickAt(window, at.x(), at.y());
+    }
+
+    XServer x;
+    std::optional<XDriver> driver;
     TempConfigHome home;
-    Pty pty;
+    PtyPair pty;
     QProcess program;
-    QString window;
+    XWindowId window = 0;
 };
 
 TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
 {
-    ASSERT_TRUE(x.click(window, PortButtonX, PortButtonY));
+    click("btnStartStop");
     ASSERT_TRUE(heldWithin5s(pty));
-    x.xdotool({"key", "--window", window, "Return"});
+    driver->focus(window);
+    driver->keys({"Return"});
     EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n");
     endAndExpectClean();
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
 {
-    ASSERT_TRUE(x.click(window, PortButtonX, PortButtonY));
+    click("btnStartStop");
     ASSERT_TRUE(heldWithin5s(pty));
-    ASSERT_TRUE(x.click(window, SettingsButtonX, SettingsButtonY));
-    ASSERT_FALSE(x.waitForWindow("Setup").isEmpty()) << "the setup dialog did not show";
+    click("btpPortSetting");
+    ASSERT_NE(driver->waitForWindow("Setup"), 0u) << "the setup dialog did not show";
     endAndExpectClean();
 }
 

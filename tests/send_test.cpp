@@ -1,7 +1,9 @@
 // Send from the window to the bytes at the node, through a real pseudo-terminal.
 #include "QtPrinters.h"
-#include "Pty.h"
 #include "TestSupport.h"
+
+#include "ConfigHome.h"
+#include "PtyPair.h"
 
 #include "ComMainForm.h"
 #include "HexEdits.h"
@@ -53,7 +55,7 @@ protected:
     QString status() const { return form.StatusText->text(); }
 
     TempConfigHome home;
-    Pty pty;
+    PtyPair pty;
     TfrmMain form;
 };
 

@@ -1,7 +1,9 @@
 // The stored settings record in its INI file: where it lives, the round trip of every
 // choice, the fallbacks and the failures.
 #include "QtPrinters.h"
-#include "TestSupport.h"
+#include "CoreSupport.h"
+
+#include "ConfigHome.h"
 
 #include "ComPort.h"
 #include "SettingsRecord.h"
@@ -19,7 +21,6 @@ namespace {
 TEST(SettingsLocation, MapsBothRootsToTheUsersOwnFile)
 {
     TempConfigHome home;
-    const QString file = home.path() + "/Tarvelle/Orvane.ini";
     const struct {
         const char *path;
         const char *file; // nullptr: no location
@@ -52,9 +53,9 @@ protected:
     {
         TComPort writer;
         writer.SetSettings(stored);
-        writer.StoreSettings(TestSettingsPath);
+        writer.StoreSettings(WindowSettingsPath);
         TComPort reader;
-        reader.LoadSettings(TestSettingsPath);
+        reader.LoadSettings(WindowSettingsPath);
         return reader.Settings();
     }
 
@@ -65,7 +66,7 @@ protected:
         TComPort port;
         std::string error;
         try {
-            port.LoadSettings(TestSettingsPath);
+            port.LoadSettings(WindowSettingsPath);
         } catch (const EComPort &e) {
             error = e.what();
         }
@@ -126,7 +127,7 @@ TEST_F(SettingsStoreTest, TheFileHoldsTheRecordsTextsInItsGroup)
     ApplyFlowControl(fcHardware, s.FlowControl);
     TComPort port;
     port.SetSettings(s);
-    port.StoreSettings(TestSettingsPath);
+    port.StoreSettings(WindowSettingsPath);
 
     QSettings file(home.settingsFile(), QSettings::IniFormat);
     file.beginGroup("ComPort");
@@ -146,7 +147,7 @@ TEST_F(SettingsStoreTest, UnknownOrMissingTextsFallBack)
     TComSettings loaded;
     // nothing stored at all
     TComPort fresh;
-    fresh.LoadSettings(TestSettingsPath);
+    fresh.LoadSettings(WindowSettingsPath);
     EXPECT_EQ(fresh.Settings().Port, "");
     EXPECT_EQ(fresh.Settings().BaudRate, br9600);
     EXPECT_EQ(fresh.Settings().DataBits, dbEight);
@@ -216,12 +217,12 @@ TEST_F(SettingsStoreTest, AStoreThatCannotCreateItsFolderFails)
 
     TComPort port;
     try {
-        port.StoreSettings(TestSettingsPath);
+        port.StoreSettings(WindowSettingsPath);
         FAIL() << "the store succeeded";
     } catch (const EComPort &e) {
         EXPECT_STREQ(e.what(), "Failed to store settings");
     }
-    EXPECT_NO_THROW(port.LoadSettings(TestSettingsPath)) << "a file that cannot be read holds nothing";
+    EXPECT_NO_THROW(port.LoadSettings(WindowSettingsPath)) << "a file that cannot be read holds nothing";
     EXPECT_EQ(port.Settings().Port, "");
 }
 

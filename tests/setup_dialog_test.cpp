@@ -1,6 +1,7 @@
 // The setup dialog's lists and what OK makes of them.
 #include "QtPrinters.h"
-#include "Pty.h"
+
+#include "PtyPair.h"
 
 #include "ComSetupFrm.h"
 #include "PortNames.h"
@@ -20,7 +21,7 @@ namespace {
 
 TEST(SetupPortNames, SortsWithoutCaseAndKeepsAVirtualCurrentPort)
 {
-    Pty pty;
+    PtyPair pty;
     EXPECT_EQ(SetupPortNames({"ttyS2", "COM2", "com10", "ttyACM0"}, "ttyS2"),
               QStringList({"com10", "COM2", "ttyACM0", "ttyS2"})) << "as text: COM10 before COM2";
     EXPECT_EQ(SetupPortNames({"ttyUSB0"}, pty.slavePath()), QStringList({pty.slavePath(), "ttyUSB0"}));

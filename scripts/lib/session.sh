@@ -17,14 +17,15 @@ session_end() {
 }
 trap session_end EXIT
 
-# Builds the tool and the simulated node (Release, into build/), unless ORVANE_BUILD_DIR
-# names a build that has them already (as when the test suite runs the demo).
+# Builds the tool, the simulated node and the test kit (Release, into build/), unless
+# ORVANE_BUILD_DIR names a build that has them already (as when the test suite runs the demo).
 build_dir=${ORVANE_BUILD_DIR:-build}
+kit=$build_dir/tests/kit/orvane-kit
 session_build() {
   [ -n "${ORVANE_BUILD_DIR:-}" ] && return 0
   scripts/setup
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j"$(nproc)" --target orvane orvane-node-sim >/dev/null
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_KIT=ON >/dev/null
+  cmake --build build -j"$(nproc)" --target orvane orvane-node-sim orvane-kit >/dev/null
 }
 
 # Starts Xvfb on a free display at 96 dpi and points DISPLAY at it.
@@ -57,9 +58,7 @@ session_start_node() {
 # Private settings whose stored port is the node's, so the user's own are never touched.
 session_write_settings() {
   export XDG_CONFIG_HOME=$session_dir/config
-  mkdir -p "$XDG_CONFIG_HOME/Tarvelle"
-  printf '[ComPort]\nPort=%s\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n' \
-    "$node_port" >"$XDG_CONFIG_HOME/Tarvelle/Orvane.ini"
+  "$kit" settings "$node_port"
 }
 
 # Starts the tool and sets $window to its window's id once it shows.
@@ -67,15 +66,14 @@ session_start_tool() {
   "$build_dir"/app/orvane 2>"$session_dir/orvane.log" &
   tool_pid=$!
   session_pids+=("$tool_pid")
-  window=$(xdotool search --sync --onlyvisible --name '^Orvane motor control software$' | head -n 1)
+  window=$("$kit" window 'Orvane motor control software') || window=""
 }
 
-# Points in the window at 96 dpi: the layout is drawn at 120 dpi, four fifths of it here;
-# Send sits in the lower panel, below the 39-pixel top panel.
-session_click_port_button()     { xdotool mousemove --window "$window" 202 20 click 1; }
-session_click_settings_button() { xdotool mousemove --window "$window" 64 20 click 1; }
-session_click_send()            { xdotool mousemove --window "$window" 201 295 click 1; }
+# The window's controls by their names; the kit finds where the window puts them.
+session_click_port_button()     { "$kit" click "$window" btnStartStop; }
+session_click_settings_button() { "$kit" click "$window" btpPortSetting; }
+session_click_send()            { "$kit" click "$window" btnSend; }
 
-# Keys go to the window under the pointer (there is no window manager).
-session_keys() { xdotool mousemove --window "$window" 150 150 key --delay 40 "$@"; }
-session_type() { xdotool mousemove --window "$window" 150 150 type --delay 40 "$1"; }
+# Keys and text go to the window, which takes the keyboard first (there is no window manager).
+session_keys() { "$kit" keys "$window" "$@"; }
+session_type() { "$kit" type "$window" "$1"; }

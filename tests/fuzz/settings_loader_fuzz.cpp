@@ -1,11 +1,11 @@
 // The settings loader on any file contents: it loads or says "Failed to load settings",
 // leaves only valid choices set, and what it loaded survives a store and a load unchanged.
+#include "ConfigHome.h"
+
 #include "ComPort.h"
 #include "SettingsRecord.h"
 
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cstdlib>
 
@@ -13,17 +13,10 @@ using namespace Settings;
 
 namespace {
 
-const QString SettingsPath = QStringLiteral("HKEY_CURRENT_USER\\Software\\Tarvelle\\Orvane");
-
-const QString &settingsFile()
+const TempConfigHome &home()
 {
-    static QTemporaryDir home;
-    static const QString file = [] {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
-        QDir().mkpath(home.path() + "/Tarvelle");
-        return home.path() + "/Tarvelle/Orvane.ini";
-    }();
-    return file;
+    static const TempConfigHome home;
+    return home;
 }
 
 void check(bool ok)
@@ -42,15 +35,12 @@ bool validChoices(const TComSettings &s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    QFile file(settingsFile());
-    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
-    file.close();
+    home().writeSettingsFile(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
 
     TComPort port;
     bool loaded = true;
     try {
-        port.LoadSettings(SettingsPath);
+        port.LoadSettings(WindowSettingsPath);
     } catch (const EComPort &e) {
         check(e.message() == QLatin1String("Failed to load settings"));
         loaded = false;
@@ -59,14 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!loaded)
         return 0;
 
-    port.StoreSettings(SettingsPath);
+    port.StoreSettings(WindowSettingsPath);
     TComPort again;
-    again.LoadSettings(SettingsPath);
+    again.LoadSettings(WindowSettingsPath);
     const TComSettings &a = port.Settings();
     const TComSettings &b = again.Settings();
     check(a.Port == b.Port && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits && a.StopBits == b.StopBits
           && a.Parity.Bits == b.Parity.Bits && FlowControlOf(a.FlowControl) == FlowControlOf(b.FlowControl));
     check(a.BaudRate != brCustom || a.CustomBaudRate == b.CustomBaudRate);
-    QFile::remove(settingsFile() + ".damaged");
+    QFile::remove(home().settingsFile() + ".damaged");
     return 0;
 }

@@ -1,34 +1,14 @@
 #include "TestSupport.h"
 
-#include "ComPort.h"
-
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
-#include <sys/resource.h>
-
 #include <deque>
 #include <memory>
-
-std::string OpenError(const QString &path)
-{
-    TComPort probe;
-    TComSettings s;
-    s.Port = path;
-    probe.SetSettings(s);
-    try {
-        probe.Open();
-        return {};
-    } catch (const EComPort &e) {
-        return e.what();
-    }
-}
 
 bool ShowActive(QWidget &window)
 {
@@ -42,35 +22,6 @@ void PressReturnIn(QWidget *control, Qt::Key key)
     control->setFocus();
     const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(control->window()->windowHandle(), key, mods);
-}
-
-double CpuMilliseconds()
-{
-    rusage r;
-    getrusage(RUSAGE_SELF, &r);
-    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
-TempConfigHome::TempConfigHome()
-    : m_previous(qgetenv("XDG_CONFIG_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
-{
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-}
-
-TempConfigHome::~TempConfigHome()
-{
-    if (m_hadPrevious)
-        qputenv("XDG_CONFIG_HOME", m_previous);
-    else
-        qunsetenv("XDG_CONFIG_HOME");
-}
-
-void TempConfigHome::writeSettingsFile(const QByteArray &contents) const
-{
-    QDir().mkpath(m_dir.path() + QStringLiteral("/Tarvelle"));
-    QFile file(settingsFile());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size())
-        qFatal("cannot write the settings file");
 }
 
 namespace {

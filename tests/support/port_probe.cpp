@@ -4,6 +4,8 @@
 //   port_probe load    loads the stored settings; prints "loaded port=<port>" or the error
 //   port_probe store P stores settings with port P; prints "stored" or the error
 //   port_probe hold    opens the stored port, prints "holding" and keeps it until killed
+#include "ConfigHome.h"
+
 #include "ComMainForm.h"
 #include "ComPort.h"
 
@@ -14,8 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
 
 void print(const QString &line)
 {
@@ -38,12 +38,12 @@ int main(int argc, char **argv)
     TComPort port;
     try {
         if (command == "load") {
-            port.LoadSettings(SettingsPath);
+            port.LoadSettings(WindowSettingsPath);
             print("loaded port=" + port.Settings().Port);
             return 0;
         }
         if (command == "hold") {
-            port.LoadSettings(SettingsPath);
+            port.LoadSettings(WindowSettingsPath);
             port.Open();
             print("holding");
             std::fflush(stdout);
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
             TComSettings s = port.Settings();
             s.Port = args[1];
             port.SetSettings(s);
-            port.StoreSettings(SettingsPath);
+            port.StoreSettings(WindowSettingsPath);
             print("stored");
             return 0;
         }

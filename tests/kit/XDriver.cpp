@@ -1,0 +1,312 @@
+#include "XDriver.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+#include <time.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+int64_t monotonicNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+void pauseMs(int ms)
+{
+    const timespec ts{ms / 1000, long(ms % 1000) * 1'000'000};
+    nanosleep(&ts, nullptr);
+}
+
+// Waits up to `ms` for the server to send something.
+void awaitInput(Display *display, int ms)
+{
+    pollfd p{ConnectionNumber(display), POLLIN, 0};
+    poll(&p, 1, ms);
+}
+
+// _NET_WM_PID, or 0 when the window does not say.
+pid_t windowPid(Display *display, Window window)
+{
+    const Atom atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    pid_t pid = 0;
+    if (XGetWindowProperty(display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && count == 1 && format == 32)
+        pid = pid_t(*reinterpret_cast<unsigned long *>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+// The window's title: _NET_WM_NAME (UTF-8) where set, else WM_NAME.
+std::string windowTitle(Display *display, Window window)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    std::string title;
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data)
+            == Success
+        && data && format == 8)
+        title.assign(reinterpret_cast<char *>(data), count);
+    if (data)
+        XFree(data);
+    if (title.empty()) {
+        char *name = nullptr;
+        if (XFetchName(display, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+    }
+    return title;
+}
+
+// Whether `pid` is `ancestor` or started by it, however many steps down (a wrapper such as
+// perf or env may stand between the caller and the program).
+bool descendsFrom(pid_t pid, pid_t ancestor)
+{
+    for (int depth = 0; pid > 1 && depth < 16; ++depth) {
+        if (pid == ancestor)
+            return true;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos)
+            return false;
+        std::istringstream rest(text.substr(close + 2));
+        std::string state;
+        rest >> state >> pid;
+    }
+    return false;
+}
+
+// Reads events until one of `type` for `window` arrives; false after 3 s.
+bool awaitEvent(Display *display, Window window, int type)
+{
+    const int64_t deadline = monotonicNs() + 3'000'000'000;
+    while (monotonicNs() < deadline) {
+        while (XPending(display)) {
+            XEvent e;
+            XNextEvent(display, &e);
+            if (e.type == type && e.xany.window == window)
+                return true;
+        }
+        awaitInput(display, 100);
+    }
+    return false;
+}
+
+unsigned long modifierKeysym(const std::string &name)
+{
+    if (name == "ctrl")
+        return XK_Control_L;
+    if (name == "shift")
+        return XK_Shift_L;
+    if (name == "alt")
+        return XK_Alt_L;
+    throw std::invalid_argument("unknown modifier " + name);
+}
+
+} // namespace
+
+XDriver::XDriver(const std::string &display)
+{
+    m_display = XOpenDisplay(display.empty() ? nullptr : display.c_str());
+    if (!m_display)
+        throw std::runtime_error("cannot open the X display " + display);
+    int event, error, major, minor;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_display);
+        throw std::runtime_error("the X server has no XTEST extension");
+    }
+    m_root = DefaultRootWindow(m_display);
+    // Selected at once, so a window mapped from now on cannot be missed by waitForMap.
+    XSelectInput(m_display, m_root, SubstructureNotifyMask);
+    XSync(m_display, False);
+}
+
+XDriver::~XDriver()
+{
+    if (m_own)
+        XDestroyWindow(m_display, m_own);
+    XCloseDisplay(m_display);
+}
+
+Window XDriver::waitForWindow(const std::string &title, int timeoutMs)
+{
+    const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
+    do {
+        Window unused, *children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (XQueryTree(m_display, m_root, &unused, &unused, &children, &count)) {
+            for (unsigned i = 0; i < count && !found; ++i) {
+                XWindowAttributes a;
+                if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable
+                    && windowTitle(m_display, children[i]) == title)
+                    found = children[i];
+            }
+            XFree(children);
+        }
+        if (found)
+            return found;
+        pauseMs(20);
+    } while (monotonicNs() < deadline);
+    return 0;
+}
+
+std::optional<XDriver::Mapped> XDriver::waitForMap(pid_t program, const std::function<bool()> &running, int timeoutMs)
+{
+    const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
+    while (monotonicNs() < deadline) {
+        while (XPending(m_display)) {
+            XEvent e;
+            XNextEvent(m_display, &e);
+            const int64_t seen = monotonicNs();
+            if (e.type != MapNotify || e.xmap.event != m_root || e.xmap.override_redirect)
+                continue;
+            // A window that names another process is not the program's.
+            const pid_t owner = windowPid(m_display, e.xmap.window);
+            if (owner == 0 || descendsFrom(owner, program))
+                return Mapped{e.xmap.window, seen, owner};
+        }
+        if (!running())
+            return std::nullopt;
+        awaitInput(m_display, 20); // short, to notice a program that died without a window
+    }
+    return std::nullopt;
+}
+
+void XDriver::clickAt(Window window, double fx, double fy)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(m_display, window, &a);
+    int x, y;
+    Window unused;
+    XTranslateCoordinates(m_display, window, m_root, int(a.width * fx), int(a.height * fy), &x, &y, &unused);
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDriver::focus(Window window)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(m_display, window, &a);
+    int x, y;
+    Window unused;
+    XTranslateCoordinates(m_display, window, m_root, a.width / 2, a.height / 2, &x, &y, &unused);
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+    XSetInputFocus(m_display, window, RevertToPointerRoot, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDriver::unfocus()
+{
+    XSetInputFocus(m_display, None, RevertToNone, CurrentTime);
+    const int screen = DefaultScreen(m_display);
+    XTestFakeMotionEvent(m_display, screen, DisplayWidth(m_display, screen) - 1, DisplayHeight(m_display, screen) - 1,
+                         CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDriver::tap(unsigned long keysym, const std::vector<unsigned long> &modifiers)
+{
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    if (code == 0)
+        throw std::invalid_argument("no key for keysym " + std::to_string(keysym));
+    for (const unsigned long m : modifiers)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, m), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    for (auto m = modifiers.rbegin(); m != modifiers.rend(); ++m)
+        XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, *m), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDriver::keys(const std::vector<std::string> &combos, int pauseMs_)
+{
+    for (const std::string &combo : combos) {
+        std::vector<unsigned long> modifiers;
+        size_t from = 0;
+        for (size_t plus; (plus = combo.find('+', from)) != std::string::npos && plus + 1 < combo.size();
+             from = plus + 1)
+            modifiers.push_back(modifierKeysym(combo.substr(from, plus - from)));
+        const std::string name = combo.substr(from);
+        const KeySym keysym = XStringToKeysym(name.c_str());
+        if (keysym == NoSymbol)
+            throw std::invalid_argument("unknown key " + name);
+        tap(keysym, modifiers);
+        pauseMs(pauseMs_);
+    }
+}
+
+void XDriver::type(const std::string &text, int pauseMs_)
+{
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c > 0x7e)
+            throw std::invalid_argument("type takes printable ASCII only");
+        const KeySym keysym = c; // printable ASCII keysyms are the characters themselves
+        const KeyCode code = XKeysymToKeycode(m_display, keysym);
+        const bool shifted = code != 0 && XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym;
+        tap(keysym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+        pauseMs(pauseMs_);
+    }
+}
+
+void XDriver::key(unsigned long keysym, bool press)
+{
+    XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, keysym), press ? True : False, CurrentTime);
+    XFlush(m_display);
+}
+
+void XDriver::sync()
+{
+    XSync(m_display, False);
+}
+
+double XDriver::timeOwnKeyPress(unsigned long keysym)
+{
+    if (!m_own) {
+        const int screen = DefaultScreen(m_display);
+        // A corner of the screen that the windows driven here leave free.
+        m_own = XCreateSimpleWindow(m_display, m_root, DisplayWidth(m_display, screen) - 40,
+                                    DisplayHeight(m_display, screen) - 40, 20, 20, 0, 0, 0);
+        XSelectInput(m_display, m_own, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        XMapWindow(m_display, m_own);
+        if (!awaitEvent(m_display, m_own, MapNotify))
+            throw std::runtime_error("the driver's own window did not map");
+        XSetInputFocus(m_display, m_own, RevertToPointerRoot, CurrentTime);
+        XSync(m_display, False);
+    }
+    const int64_t t0 = monotonicNs();
+    key(keysym, true);
+    if (!awaitEvent(m_display, m_own, KeyPress))
+        throw std::runtime_error("the driver's own window got no key press");
+    const int64_t t1 = monotonicNs();
+    key(keysym, false);
+    if (!awaitEvent(m_display, m_own, KeyRelease))
+        throw std::runtime_error("the driver's own window got no key release");
+    return double(t1 - t0) / 1e3;
+}

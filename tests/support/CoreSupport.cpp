@@ -1,0 +1,26 @@
+#include "CoreSupport.h"
+
+#include "ComPort.h"
+
+#include <sys/resource.h>
+
+std::string OpenError(const QString &path)
+{
+    TComPort probe;
+    TComSettings s;
+    s.Port = path;
+    probe.SetSettings(s);
+    try {
+        probe.Open();
+        return {};
+    } catch (const EComPort &e) {
+        return e.what();
+    }
+}
+
+double CpuMilliseconds()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
