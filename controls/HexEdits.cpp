@@ -12,14 +12,6 @@ namespace {
 
 constexpr QChar Backspace(8);
 
-QString upperAscii(QString text)
-{
-    for (QChar &c : text)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
@@ -165,7 +157,7 @@ bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
     case KeyRole::Backspace:
         return IsValidChar(Backspace);
     case KeyRole::Character: {
-        const QString typed = upperAscii(e->text());
+        const QString typed = HexText::UpperCased(e->text());
         return typed.size() == 1 && IsValidChar(typed.front());
     }
     case KeyRole::Refused:
@@ -208,7 +200,7 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (role == KeyRole::Character) {
-        QKeyEvent upper(e->type(), e->key(), e->modifiers(), upperAscii(e->text()), e->isAutoRepeat(),
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), HexText::UpperCased(e->text()), e->isAutoRepeat(),
                         e->count());
         QLineEdit::keyPressEvent(&upper);
         e->setAccepted(upper.isAccepted());
@@ -221,7 +213,7 @@ void THexEdit::inputMethodEvent(QInputMethodEvent *e)
 {
     // Input methods (dead keys, compose) commit text without key events: it is typed text
     // all the same, and gets the same check.
-    const QString typed = upperAscii(e->commitString());
+    const QString typed = HexText::UpperCased(e->commitString());
     if (typed.isEmpty()) {
         QLineEdit::inputMethodEvent(e);
         return;

@@ -126,6 +126,9 @@ TEST_F(HexEditTest, TypedCharactersAreUpperCasedOrDropped)
         {"9 is no octal digit", ebOct, "7", 1, "9", "7"},
         {"A is no decimal digit", ebDec, "7", 1, "A", "7"},
         {"binary takes 0 and 1 only", ebBin, "1", 1, "0121", "1011"},
+        {"no ninth significant hex digit", ebHex, "12345678", 8, "9", "12345678"},
+        {"leading zeros are no digits of the value", ebHex, "00000001", 0, "0", "000000001"},
+        {"2^32 - 1 is the largest number", ebDec, "429496729", 9, "65", "4294967295"},
     };
     for (const auto &c : cases) {
         edit->setNumBase(c.base);
@@ -246,7 +249,7 @@ TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
 
 TEST_F(HexEditTest, TextIsLimitedTo255CharactersWhateverTheRoute)
 {
-    QGuiApplication::clipboard()->setText(QString(300, u'1'));
+    QGuiApplication::clipboard()->setText(QString(300, u'0')); // leading zeros: any number of them
     given("", 0);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text().size(), 255);
