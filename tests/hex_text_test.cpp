@@ -131,9 +131,6 @@ TEST(CandidateTexts, PredictTheTextEachEditLeaves)
     EXPECT_EQ(TextAfterBackspace(t, 0, 0), t);                  // caret at the start
     EXPECT_EQ(TextAfterBackspace(t, 3, 0), QStringLiteral("1245"));
     EXPECT_EQ(TextAfterBackspace(t, 1, 2), QStringLiteral("145"));
-    EXPECT_EQ(TextAfterDelete(t, 5, 0), t);                     // caret at the end
-    EXPECT_EQ(TextAfterDelete(t, 0, 0), QStringLiteral("2345"));
-    EXPECT_EQ(TextAfterDelete(t, 0, 5), QString());
     EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), QStringLiteral("1234"));
 }
 

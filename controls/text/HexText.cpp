@@ -100,11 +100,4 @@ QString TextAfterBackspace(const QString &text, int selStart, int selLength)
     return CharactersFrom(text, 1, selStart - 1) + CharactersFrom(text, selStart + 1, MaxFieldLength);
 }
 
-QString TextAfterDelete(const QString &text, int selStart, int selLength)
-{
-    if (selLength > 0)
-        return TextAfterRemovingSelection(text, selStart, selLength);
-    return CharactersFrom(text, 1, selStart) + CharactersFrom(text, selStart + 2, MaxFieldLength);
-}
-
 } // namespace HexText

@@ -47,6 +47,5 @@ QString UpperCased(QString text);
 QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted);
 QString TextAfterRemovingSelection(const QString &text, int selStart, int selLength);
 QString TextAfterBackspace(const QString &text, int selStart, int selLength);
-QString TextAfterDelete(const QString &text, int selStart, int selLength);
 
 } // namespace HexText

@@ -114,11 +114,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else if (start > 0)
         backspaced.erase(static_cast<size_t>(start - 1), 1);
     check(TextAfterBackspace(qtext, start, length).toLatin1().toStdString() == backspaced);
-    std::string deleted = text;
-    if (length > 0)
-        deleted = removed;
-    else if (start < static_cast<int>(text.size()))
-        deleted.erase(static_cast<size_t>(start), 1);
-    check(TextAfterDelete(qtext, start, length).toLatin1().toStdString() == deleted);
     return 0;
 }
