@@ -30,7 +30,9 @@ public:
     int32_t Value() const;
     void setValue(int32_t value);
 
-    // Whether typing this character (or backspace, code 8) would leave a valid text.
+    // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
+    // keys ask it first; a descendant may refuse more, never less, since every change
+    // still meets the field's rules.
     virtual bool IsValidChar(QChar key) const;
 
 protected:
