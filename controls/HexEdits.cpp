@@ -2,9 +2,10 @@
 
 #include "HexDigit.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -12,19 +13,43 @@ namespace {
 
 constexpr QChar Backspace(8);
 
-QString upperAscii(QString text)
-{
-    for (QChar &c : text)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
-
 } // namespace
+
+// Every change to the text passes here, whatever made it, and is judged on the text it
+// really leaves: after the length limit has cut it, with the clipboard or selection that
+// was really pasted.
+class THexEdit::Guard : public QValidator
+{
+public:
+    explicit Guard(THexEdit *edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString &input, int &pos) const override
+    {
+        const QString upper = HexText::UpperCased(input);
+        if (m_edit->m_writingOwnDigits || HexText::IsValidText(upper, m_edit->rules())) {
+            input = upper;
+            m_edit->m_acceptedText = upper;
+            return Acceptable;
+        }
+        // An edit has just added its steps to the undo history, and Qt takes a refused
+        // edit back along them: text, caret and selection as they were. A text set as a
+        // whole (setText, undo) has no such way back: the last text taken returns. A redo
+        // only replays texts taken under the rules in force, since new rules end the history.
+        if (m_edit->isUndoAvailable() && !m_edit->isRedoAvailable())
+            return Invalid;
+        input = m_edit->m_acceptedText;
+        pos = static_cast<int>(input.size());
+        return Acceptable;
+    }
+
+private:
+    THexEdit *m_edit;
+};
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(HexText::MaxFieldLength);
+    setValidator(new Guard(this));
     setValue(0);
 }
 
@@ -42,25 +67,25 @@ void THexEdit::setNumBase(TEditBase base)
 {
     const int32_t n = Value();
     m_numBase = base;
-    setValue(n);
+    writeValue(n, true);
 }
 
 void THexEdit::setMaxValue(int32_t value)
 {
     m_maxValue = std::max(value, 0);
-    renormalise();
+    applyRules();
 }
 
 void THexEdit::setMinValue(int32_t value)
 {
     m_minValue = std::max(value, 0);
-    renormalise();
+    applyRules();
 }
 
 void THexEdit::setValidate(bool on)
 {
     m_validate = on;
-    renormalise();
+    applyRules();
 }
 
 int32_t THexEdit::Value() const
@@ -70,9 +95,18 @@ int32_t THexEdit::Value() const
 
 void THexEdit::setValue(int32_t value)
 {
+    writeValue(value, false);
+}
+
+void THexEdit::writeValue(int32_t value, bool rulesChanged)
+{
     const QString digits = HexText::ValueToText(HexText::ClampValue(value, rules()), BaseRadix[m_numBase]);
-    if (digits != text()) // rewriting identical digits would reset caret and selection
-        setText(digits);
+    // Rewriting identical digits would reset caret and selection; after a change of rules
+    // it is wanted, since it also clears the undo steps taken under the old ones.
+    if (digits == text() && !rulesChanged)
+        return;
+    const QScopedValueRollback own(m_writingOwnDigits, true);
+    setText(digits);
 }
 
 bool THexEdit::IsValidChar(QChar key) const
@@ -86,25 +120,9 @@ bool THexEdit::IsValidChar(QChar key) const
     return HexText::IsValidText(HexText::TextAfterInsert(text(), start, length, key), rules());
 }
 
-bool THexEdit::CanPaste() const
-{
-    const QString clip = QGuiApplication::clipboard()->text();
-    if (clip.isEmpty())
-        return true; // nothing to paste: the edit changes nothing
-    const int start = editStart();
-    return HexText::IsValidText(HexText::TextAfterInsert(text(), start, selectionLength(), clip), rules());
-}
-
 bool THexEdit::CanCut() const
 {
-    const int start = editStart();
-    return HexText::IsValidText(HexText::TextAfterRemovingSelection(text(), start, selectionLength()), rules());
-}
-
-bool THexEdit::CanDelete() const
-{
-    const int start = editStart();
-    return HexText::IsValidText(HexText::TextAfterDelete(text(), start, selectionLength()), rules());
+    return HexText::IsValidText(HexText::TextAfterRemovingSelection(text(), editStart(), selectionLength()), rules());
 }
 
 THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
@@ -112,7 +130,7 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
     if (e->matches(QKeySequence::Copy))
         return KeyRole::Copy;
     if (e->matches(QKeySequence::Paste))
-        return KeyRole::Paste;
+        return KeyRole::Edit; // the guard sees what is really pasted, clipboard or selection
     if (e->matches(QKeySequence::Cut))
         return KeyRole::Cut;
 
@@ -120,7 +138,7 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Delete:
         if (mods == Qt::NoModifier || mods == Qt::ControlModifier)
-            return KeyRole::Delete;
+            return KeyRole::Edit;
         return KeyRole::Refused;
     case Qt::Key_Backspace:
         return (mods & ~Qt::ShiftModifier) ? KeyRole::Refused : KeyRole::Backspace;
@@ -143,7 +161,7 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
         break;
     }
     if (mods & (Qt::ControlModifier | Qt::MetaModifier))
-        return KeyRole::Refused; // Ctrl+A, Ctrl+Z, word deletes and the like
+        return KeyRole::Refused; // select all, undo, redo, word and line deletes and the like
     if (mods & Qt::AltModifier)
         return KeyRole::WindowKey; // mnemonics belong to the window
     if (e->text().isEmpty())
@@ -154,22 +172,18 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
 bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
 {
     switch (role) {
-    case KeyRole::Copy:
-        return true; // copying never changes the text
-    case KeyRole::Paste:
-        return CanPaste();
     case KeyRole::Cut:
-        return CanCut();
-    case KeyRole::Delete:
-        return CanDelete();
+        return CanCut(); // checked first: a refused cut leaves the clipboard alone too
     case KeyRole::Backspace:
         return IsValidChar(Backspace);
     case KeyRole::Character: {
-        const QString typed = upperAscii(e->text());
+        const QString typed = HexText::UpperCased(e->text());
         return typed.size() == 1 && IsValidChar(typed.front());
     }
     case KeyRole::Refused:
         return false;
+    case KeyRole::Copy:
+    case KeyRole::Edit:
     case KeyRole::Navigation:
     case KeyRole::WindowKey:
         return true;
@@ -180,7 +194,7 @@ bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
 bool THexEdit::event(QEvent *e)
 {
     // QLineEdit leaves some keys (Ctrl+Delete among them) to window shortcuts; the keys
-    // this field edits with are claimed here so their guard always gets to decide.
+    // this field edits with are claimed here so the field always gets to decide.
     if (e->type() == QEvent::ShortcutOverride) {
         const KeyRole role = roleOf(static_cast<QKeyEvent *>(e));
         if (role != KeyRole::Navigation && role != KeyRole::WindowKey && role != KeyRole::Refused) {
@@ -202,41 +216,19 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
         e->accept(); // refused edits are dropped silently
         return;
     }
-    if (role == KeyRole::Delete && (e->modifiers() & Qt::ControlModifier)) {
-        del(); // Ctrl+Delete removes what its guard checked, not a whole word
+    if (e->key() == Qt::Key_Delete && role == KeyRole::Edit && (e->modifiers() & Qt::ControlModifier)) {
+        del(); // Ctrl+Delete removes one character, as Delete does, not a whole word
         e->accept();
         return;
     }
     if (role == KeyRole::Character) {
-        QKeyEvent upper(e->type(), e->key(), e->modifiers(), upperAscii(e->text()), e->isAutoRepeat(),
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), HexText::UpperCased(e->text()), e->isAutoRepeat(),
                         e->count());
         QLineEdit::keyPressEvent(&upper);
         e->setAccepted(upper.isAccepted());
         return;
     }
     QLineEdit::keyPressEvent(e);
-}
-
-void THexEdit::inputMethodEvent(QInputMethodEvent *e)
-{
-    // Input methods (dead keys, compose) commit text without key events: it is typed text
-    // all the same, and gets the same check.
-    const QString typed = upperAscii(e->commitString());
-    if (typed.isEmpty()) {
-        QLineEdit::inputMethodEvent(e);
-        return;
-    }
-    const int start = editStart();
-    const bool digits = std::all_of(typed.begin(), typed.end(), orvane::IsUpperHexDigit);
-    if (!digits || !HexText::IsValidText(HexText::TextAfterInsert(text(), start, selectionLength(), typed), rules())) {
-        QInputMethodEvent cleared; // drop the text, and end any composition on screen
-        QLineEdit::inputMethodEvent(&cleared);
-        e->accept();
-        return;
-    }
-    QInputMethodEvent upper(e->preeditString(), e->attributes());
-    upper.setCommitString(typed, e->replacementStart(), e->replacementLength());
-    QLineEdit::inputMethodEvent(&upper);
 }
 
 void THexEdit::focusInEvent(QFocusEvent *e)
@@ -259,5 +251,5 @@ void THexEdit::focusOutEvent(QFocusEvent *e)
     if (e->reason() == Qt::ActiveWindowFocusReason)
         m_awayWithWindow = true;
     else if (e->reason() != Qt::PopupFocusReason)
-        renormalise();
+        setValue(Value()); // re-normalise: digits as the field writes them
 }

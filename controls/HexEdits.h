@@ -6,11 +6,12 @@
 
 class QKeyEvent;
 
-// A line edit that holds one non-negative integer in a chosen base and refuses every
-// keyboard edit that would leave anything but digits (or, with Validate, an out-of-range
-// number) in it. Edits from elsewhere (context menu, drops) pass and are re-normalised
-// when the focus moves to another control. A popup or another window taking the focus
-// for a while is no leaving: the text and selection stay as they are.
+// A line edit that holds one non-negative integer of at most 32 bits in a chosen base.
+// Every change to its text, whatever makes it (keys, the context menu, middle-click,
+// drops, input methods, setText), is checked against the text it really leaves: lower-case
+// digits are taken in upper case, and anything else the rules refuse is undone. Leaving
+// the field re-normalises its digits; a popup or another window taking the focus for a
+// while is no leaving: the text and selection stay as they are.
 class THexEdit : public QLineEdit
 {
     Q_OBJECT
@@ -29,29 +30,31 @@ public:
     int32_t Value() const;
     void setValue(int32_t value);
 
-    // Whether typing this character (or backspace, code 8) would leave a valid text.
+    // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
+    // keys ask it first; a descendant may refuse more, never less, since every change
+    // still meets the field's rules.
     virtual bool IsValidChar(QChar key) const;
 
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
-    void inputMethodEvent(QInputMethodEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
 private:
-    enum class KeyRole { Copy, Paste, Cut, Delete, Backspace, Character, Refused, Navigation, WindowKey };
+    class Guard;
+    enum class KeyRole { Copy, Cut, Edit, Backspace, Character, Refused, Navigation, WindowKey };
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
     HexText::Rules rules() const;
     // Characters before the caret or the selection: where an edit takes effect.
     int editStart() const;
-    void renormalise() { setValue(Value()); }
-
-    bool CanPaste() const;
     bool CanCut() const;
-    bool CanDelete() const;
+    // Writes the digits of value (clamped); unchanged digits are left alone unless the
+    // rules changed, which also ends the undo history kept under the old rules.
+    void writeValue(int32_t value, bool rulesChanged);
+    void applyRules() { writeValue(Value(), true); }
 
     TEditBase m_numBase = ebHex;
     int32_t m_minValue = 0;
@@ -59,4 +62,8 @@ private:
     bool m_validate = false;
     // The window lost the focus while this field had it: getting it back is no entering.
     bool m_awayWithWindow = false;
+    // Set while the field writes its own digits, which stand even when the range is empty.
+    bool m_writingOwnDigits = false;
+    // The text the guard took last: what a refused text set as a whole gives way to.
+    QString m_acceptedText;
 };

@@ -291,7 +291,7 @@ TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
 
 TEST_F(FaultTest, TheAddressFieldKeeps255CharactersWhateverTheRoute)
 {
-    const QString flood(1000, u'1');
+    const QString flood(1000, u'0'); // leading zeros: the only digits a flood may hold
     THexEdit *address = form.niAddress;
 
     address->setText(flood);

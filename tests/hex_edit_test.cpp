@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +41,7 @@ public:
     void given(const QString &text, int selStart, int selLength = 0)
     {
         edit->setText(text);
+        ASSERT_EQ(edit->text(), text) << "the field refused the starting text";
         if (selLength > 0)
             edit->setSelection(selStart, selLength);
         else
@@ -49,6 +54,34 @@ public:
         edit->setMinValue(min);
         edit->setMaxValue(max);
         edit->setValidate(true);
+    }
+
+    // Chooses an item (Paste, Undo, Delete...) of the field's own context menu.
+    void chooseFromContextMenu(const QString &item)
+    {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 5), edit->mapToGlobal(QPoint(2, 5)));
+        QApplication::sendEvent(edit, &request);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "no context menu";
+        QAction *chosen = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text().section(u'\t', 0, 0).remove(u'&') == item) // "&Paste\tCtrl+V"
+                chosen = action;
+        ASSERT_NE(chosen, nullptr) << item.toStdString();
+        chosen->trigger();
+        menu->close();
+    }
+
+    // Drops text from another program near the right end of the field, after its text.
+    void dropAtEnd(const QString &text)
+    {
+        QMimeData data;
+        data.setText(text);
+        const QPointF at(edit->width() - 3, edit->height() / 2);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &drop);
     }
 
     QWidget window;
@@ -126,6 +159,9 @@ TEST_F(HexEditTest, TypedCharactersAreUpperCasedOrDropped)
         {"9 is no octal digit", ebOct, "7", 1, "9", "7"},
         {"A is no decimal digit", ebDec, "7", 1, "A", "7"},
         {"binary takes 0 and 1 only", ebBin, "1", 1, "0121", "1011"},
+        {"no ninth significant hex digit", ebHex, "12345678", 8, "9", "12345678"},
+        {"leading zeros are no digits of the value", ebHex, "00000001", 0, "0", "000000001"},
+        {"2^32 - 1 is the largest number", ebDec, "429496729", 9, "65", "4294967295"},
     };
     for (const auto &c : cases) {
         edit->setNumBase(c.base);
@@ -155,10 +191,8 @@ TEST_F(HexEditTest, BackspaceAndDeleteAreGuardedAtEveryPosition)
         Qt::KeyboardModifiers mods;
         const char *after;
     } cases[] = {
-        {"backspace at the start", "12", 0, 0, Qt::Key_Backspace, Qt::NoModifier, "12"},
         {"backspace in the middle", "123", 2, 0, Qt::Key_Backspace, Qt::NoModifier, "13"},
         {"backspace on a selection", "1234", 1, 2, Qt::Key_Backspace, Qt::NoModifier, "14"},
-        {"delete at the end", "12", 2, 0, Qt::Key_Delete, Qt::NoModifier, "12"},
         {"delete at the start", "123", 0, 0, Qt::Key_Delete, Qt::NoModifier, "23"},
         {"delete on a selection", "1234", 1, 2, Qt::Key_Delete, Qt::NoModifier, "14"},
         // Ctrl+Delete removes what its guard checks: one digit, not the whole word
@@ -194,14 +228,14 @@ TEST_F(HexEditTest, ClipboardKeysPasteOnlyValidText)
     const struct {
         const char *clipboard;
         bool accepted;
-    } cases[] = {{"FF", true}, {"ff", false}, {"1 2", false}, {"1\n2", false}, {"0G", false}};
+    } cases[] = {{"FF", true}, {"ff", true}, {"1 2", false}, {"1\n2", false}, {"0G", false}};
     const QKeyCombination pasteKeys[] = {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert};
     for (const auto &c : cases) {
         for (const auto key : pasteKeys) {
             QGuiApplication::clipboard()->setText(QString::fromLatin1(c.clipboard));
             given("12", 1);
             QTest::keyClick(edit, key.key(), key.keyboardModifiers());
-            const QString expected = c.accepted ? "1" + QString::fromLatin1(c.clipboard) + "2" : "12";
+            const QString expected = c.accepted ? "1" + QString::fromLatin1(c.clipboard).toUpper() + "2" : "12";
             EXPECT_EQ(edit->text(), expected) << c.clipboard << " with " << QKeySequence(key).toString().toStdString();
         }
     }
@@ -246,7 +280,7 @@ TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
 
 TEST_F(HexEditTest, TextIsLimitedTo255CharactersWhateverTheRoute)
 {
-    QGuiApplication::clipboard()->setText(QString(300, u'1'));
+    QGuiApplication::clipboard()->setText(QString(300, u'0')); // leading zeros: any number of them
     given("", 0);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text().size(), 255);
@@ -265,18 +299,17 @@ TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
     } cases[] = {
         {"0010", false, "10"},
         {"", false, "0"},
-        {"FFFFFFFF", false, "0"},
-        {"1FFFFFFFF", false, "0"},
-        {"ff", false, "31F"}, // left by an unguarded paste: each f reads as 47
-        {"50", true, "20"},   // range 16..32
-        {"", true, "10"},
+        {"FFFFFFFF", false, "0"}, // 32 bits, but read as -1
+        {"0000000001F", false, "1F"},
+        {"1f", false, "1F"},
+        {"020", true, "20"}, // range 16..32
     };
     for (const auto &c : cases) {
         edit->setMinValue(16);
         edit->setMaxValue(32);
         edit->setValidate(c.validate);
         edit->setFocus();
-        edit->setText(QString::fromLatin1(c.before)); // as the context menu or a drop would
+        edit->setText(QString::fromLatin1(c.before));
         other->setFocus();
         EXPECT_EQ(edit->text(), c.after) << c.before;
     }
@@ -340,6 +373,184 @@ TEST_F(HexEditTest, AWindowShortcutOnCtrlDeleteDoesNotTakeTheFieldsKey)
     QTest::keyClick(edit, Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "23");
     EXPECT_EQ(activated.count(), 0);
+}
+
+// Text from anywhere, by any route, meets the same check as typed text: lower-case digits
+// are taken in upper case, anything else is refused whole.
+TEST_F(HexEditTest, EveryRouteIntoTheFieldIsCheckedLikeTheKeys)
+{
+    const struct {
+        const char *route;
+        std::function<void(HexEditTest &, const QString &)> put;
+    } routes[] = {
+        {"Ctrl+V", [](HexEditTest &t, const QString &text) {
+             QGuiApplication::clipboard()->setText(text);
+             QTest::keyClick(t.edit, Qt::Key_V, Qt::ControlModifier);
+         }},
+        {"context-menu Paste", [](HexEditTest &t, const QString &text) {
+             QGuiApplication::clipboard()->setText(text);
+             t.chooseFromContextMenu("Paste");
+         }},
+        {"drop", [](HexEditTest &t, const QString &text) { t.dropAtEnd(text); }},
+        {"input method", [](HexEditTest &t, const QString &text) {
+             QInputMethodEvent commit;
+             commit.setCommitString(text);
+             QApplication::sendEvent(t.edit, &commit);
+         }},
+        {"insert()", [](HexEditTest &t, const QString &text) { t.edit->insert(text); }},
+    };
+    const struct {
+        const char *put;
+        const char *after;
+    } texts[] = {
+        {"1f", "11F"},  {"FF", "1FF"}, {"zz", "1"},
+        {" 1f", "1"},   {"1\n2", "1"}, {"1234567", "11234567"},
+        {"12345678", "1"}, // nine digits: past 32 bits
+    };
+    for (const auto &route : routes) {
+        for (const auto &t : texts) {
+            given("1", 1);
+            route.put(*this, QString::fromLatin1(t.put));
+            const QString after = QString::fromLatin1(t.after);
+            EXPECT_EQ(edit->text(), after) << route.route << " of '" << t.put << "'";
+            other->setFocus(); // leaving reads the same digits: no address nobody chose
+            EXPECT_EQ(edit->text(), after) << route.route << " of '" << t.put << "', after leaving";
+            edit->setFocus();
+        }
+    }
+}
+
+// setText is no member of the field's own, so it is reached through the plain line edit
+// too; it meets the same check.
+TEST_F(HexEditTest, SetTextIsCheckedEvenThroughTheBaseClass)
+{
+    const struct {
+        const char *set;
+        const char *after;
+    } cases[] = {{"1f", "1F"}, {"zz", "A"}, {"123456789", "A"}, {"", ""}, {" 1", "A"}};
+    for (const auto &c : cases) {
+        given("A", 1);
+        static_cast<QLineEdit *>(edit)->setText(QString::fromLatin1(c.set));
+        EXPECT_EQ(edit->text(), c.after) << c.set;
+    }
+}
+
+// Pasting nothing over a selection still removes the selection: checked like any edit.
+TEST_F(HexEditTest, AnEmptyOrImageOnlyClipboardOverASelectionIsChecked)
+{
+    const std::function<void()> fill[] = {
+        [] { QGuiApplication::clipboard()->clear(); },
+        [] {
+            QImage image(2, 2, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QGuiApplication::clipboard()->setImage(image);
+        },
+    };
+    for (const auto &clipboard : fill) {
+        for (const auto key : {Qt::ControlModifier | Qt::Key_V, Qt::ShiftModifier | Qt::Key_Insert}) {
+            edit->setValidate(false);
+            given("123", 1, 1);
+            clipboard();
+            ASSERT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+            QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(edit->text(), "13") << "the selection goes: 13 is valid";
+
+            useDecimalRange(10, 100);
+            given("15", 1, 1);
+            QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(edit->text(), "15") << "1 would be below the minimum";
+            EXPECT_EQ(edit->selectedText(), "5") << "a refused paste leaves the selection too";
+            edit->setNumBase(ebHex);
+        }
+    }
+}
+
+// The field keeps 255 characters; what it checks is the text left after that cut.
+TEST_F(HexEditTest, TheCheckSeesTheTextLeftAfterTheLengthCut)
+{
+    useDecimalRange(10, 100);
+    const QString pasted = QString(254, u'0') + "50"; // 50 whole, but 5 once cut to 255
+    QGuiApplication::clipboard()->setText(pasted);
+    given("10", 0, 2);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "10");
+    chooseFromContextMenu("Paste");
+    EXPECT_EQ(edit->text(), "10");
+    dropAtEnd(pasted);
+    EXPECT_EQ(edit->text(), "10");
+}
+
+// With an empty range (minimum above maximum) the field's own digits are out of range:
+// they stand, but every edit is refused except copying.
+TEST_F(HexEditTest, ATextOutOfRangeFromTheFieldItselfRefusesEveryEdit)
+{
+    edit->setValidate(true);
+    edit->setMinValue(32);
+    edit->setMaxValue(16);
+    edit->setValue(32);
+    ASSERT_EQ(edit->text(), "10");
+    QGuiApplication::clipboard()->setText("18");
+    const struct {
+        const char *edit;
+        std::function<void(HexEditTest &)> run;
+    } edits[] = {
+        {"typing", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_8); }},
+        {"backspace", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_Backspace); }},
+        {"delete", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_Delete); }},
+        {"cut", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_X, Qt::ControlModifier); }},
+        {"paste", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_V, Qt::ControlModifier); }},
+        {"context-menu Paste", [](HexEditTest &t) { t.chooseFromContextMenu("Paste"); }},
+        {"context-menu Delete", [](HexEditTest &t) { t.chooseFromContextMenu("Delete"); }},
+        {"drop", [](HexEditTest &t) { t.dropAtEnd("1"); }},
+        {"setText", [](HexEditTest &t) { t.edit->setText("18"); }},
+    };
+    for (const auto &e : edits) {
+        edit->setSelection(1, 1);
+        e.run(*this);
+        EXPECT_EQ(edit->text(), "10") << e.edit;
+    }
+    edit->setSelection(0, 2);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "10") << "copying still works";
+}
+
+TEST_F(HexEditTest, AMaximumBelowZeroLeavesOnlyZero)
+{
+    edit->setMaxValue(-5);
+    EXPECT_EQ(edit->MaxValue(), 0);
+    edit->setValidate(true);
+    ASSERT_EQ(edit->text(), "0");
+    edit->setCursorPosition(1);
+    QTest::keyClicks(edit, "1");
+    EXPECT_EQ(edit->text(), "0");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "") << "empty stands for 0, which is in range";
+}
+
+// A change of base or range rewrites the digits and forgets the undo steps taken under
+// the old rules, so the context menu's Undo cannot bring back a text they allowed.
+TEST_F(HexEditTest, SwitchingTheBaseUnderValidationKeepsEveryTextValid)
+{
+    useDecimalRange(0, 100);
+    edit->setValue(100);
+    edit->setNumBase(ebHex);
+    EXPECT_EQ(edit->text(), "64");
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text(), "64") << "641 hex is out of range";
+
+    edit->setValidate(false);
+    given("1", 1);
+    QTest::keyClicks(edit, "a");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    ASSERT_EQ(edit->text(), "1");
+    edit->setNumBase(ebDec); // the same digit in decimal
+    ASSERT_EQ(edit->text(), "1");
+    chooseFromContextMenu("Undo");
+    EXPECT_EQ(edit->text(), "1") << "1A is no decimal number";
+    edit->undo();
+    edit->redo();
+    EXPECT_EQ(edit->text(), "1");
 }
 
 } // namespace

@@ -83,7 +83,8 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
         bool valid;
     } cases[] = {
         {"", 16, false, 0, 0, true},
-        {"0123456789ABCDEF", 16, false, 0, 0, true},
+        {"01234567", 16, false, 0, 0, true},
+        {"89ABCDEF", 16, false, 0, 0, true},
         {"ff", 16, false, 0, 0, false},
         {"1 2", 16, false, 0, 0, false},
         {"G", 16, false, 0, 0, false},
@@ -97,12 +98,29 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
         {"", 10, true, 0, 100, true},
         {"FFFFFFFF", 16, true, 0, 100, false}, // reads as -1
         {"20", 16, true, 32, 16, false},       // min > max: nothing is in range
+        // no digit may take the number past 32 bits; leading zeros add nothing
+        {"FFFFFFFF", 16, false, 0, 0, true},
+        {"100000000", 16, false, 0, 0, false},
+        {"123456789AB", 16, false, 0, 0, false},
+        {"000000000FFFFFFFF", 16, false, 0, 0, true},
+        {"4294967295", 10, false, 0, 0, true},
+        {"4294967296", 10, false, 0, 0, false},
+        {"37777777777", 8, false, 0, 0, true},
+        {"40000000000", 8, false, 0, 0, false},
+        {"111111111111111111111111111111111", 2, false, 0, 0, false}, // 33 bits
     };
     for (const auto &c : cases) {
         const Rules range{c.radix, c.validate, c.min, c.max};
         EXPECT_EQ(IsValidText(QString::fromLatin1(c.text), range), c.valid)
             << '"' << c.text << "\" radix " << c.radix << " validate " << c.validate;
     }
+}
+
+TEST(UpperCased, RaisesLettersOnlyAndKeepsEverythingElse)
+{
+    EXPECT_EQ(UpperCased(QStringLiteral("1f")), QStringLiteral("1F"));
+    EXPECT_EQ(UpperCased(QStringLiteral("zz g")), QStringLiteral("ZZ G")); // still refused as digits
+    EXPECT_EQ(UpperCased(QString::fromUtf8(" \u00e9\n09")), QString::fromUtf8(" \u00e9\n09"));
 }
 
 TEST(CandidateTexts, PredictTheTextEachEditLeaves)
@@ -113,9 +131,6 @@ TEST(CandidateTexts, PredictTheTextEachEditLeaves)
     EXPECT_EQ(TextAfterBackspace(t, 0, 0), t);                  // caret at the start
     EXPECT_EQ(TextAfterBackspace(t, 3, 0), QStringLiteral("1245"));
     EXPECT_EQ(TextAfterBackspace(t, 1, 2), QStringLiteral("145"));
-    EXPECT_EQ(TextAfterDelete(t, 5, 0), t);                     // caret at the end
-    EXPECT_EQ(TextAfterDelete(t, 0, 0), QStringLiteral("2345"));
-    EXPECT_EQ(TextAfterDelete(t, 0, 5), QString());
     EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), QStringLiteral("1234"));
 }
 

@@ -142,12 +142,12 @@ TEST_F(SendTest, TheAddressIsReadFromTheField)
     PressReturnIn(form.cbValues->lineEdit());
     EXPECT_EQ(pty.readAll(30), "0 P 0 \r\n") << "an empty address sends 0";
 
-    // Enter while the field has the focus reads it as it stands: the low 32 bits.
+    // Enter while the field has the focus reads it as it stands: all 32 bits.
     form.niAddress->setFocus();
-    form.niAddress->setText("FFFFFFFFF");
+    form.niAddress->setText("FFFFFFFF");
     PressReturnIn(form.niAddress);
     EXPECT_EQ(pty.readAll(30), "FFFFFFFF P 0 \r\n");
-    EXPECT_EQ(form.niAddress->text(), "FFFFFFFFF");
+    EXPECT_EQ(form.niAddress->text(), "FFFFFFFF");
 
     // Clicking Send takes the focus first, which re-normalises the field: -1 becomes 0.
     QTest::mouseClick(form.btnSend, Qt::LeftButton);

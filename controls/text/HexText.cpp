@@ -58,16 +58,28 @@ int32_t ClampValue(int32_t v, const Rules &rules)
 
 bool IsValidText(QStringView text, const Rules &rules)
 {
+    uint64_t n = 0;
     for (QChar c : text) {
         if (!orvane::IsUpperHexDigit(c) || orvane::HexDigitValue(c) >= rules.radix)
             return false;
+        n = n * static_cast<uint64_t>(rules.radix) + static_cast<uint64_t>(orvane::HexDigitValue(c));
+        if (n > UINT32_MAX)
+            return false; // the number would wrap on its way to the node
     }
     if (rules.validate) {
-        const int32_t n = TextToValue(text, rules.radix);
-        if (n < rules.minValue || n > rules.maxValue)
+        const int32_t value = static_cast<int32_t>(n); // above INT32_MAX reads as negative
+        if (value < rules.minValue || value > rules.maxValue)
             return false;
     }
     return true;
+}
+
+QString UpperCased(QString text)
+{
+    for (QChar &c : text)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return text;
 }
 
 QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted)
@@ -86,13 +98,6 @@ QString TextAfterBackspace(const QString &text, int selStart, int selLength)
     if (selLength > 0)
         return TextAfterRemovingSelection(text, selStart, selLength);
     return CharactersFrom(text, 1, selStart - 1) + CharactersFrom(text, selStart + 1, MaxFieldLength);
-}
-
-QString TextAfterDelete(const QString &text, int selStart, int selLength)
-{
-    if (selLength > 0)
-        return TextAfterRemovingSelection(text, selStart, selLength);
-    return CharactersFrom(text, 1, selStart) + CharactersFrom(text, selStart + 2, MaxFieldLength);
 }
 
 } // namespace HexText

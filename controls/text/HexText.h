@@ -34,14 +34,18 @@ QString ValueToText(int32_t v, int radix);
 // Negative numbers become 0; with validation on, the range applies (minimum tested first).
 int32_t ClampValue(int32_t v, const Rules &rules);
 
-// Whether every character is an upper-case digit of the radix and, with validation on,
-// the number lies in range. An empty text is valid (it stands for 0).
+// Whether every character is an upper-case digit of the radix, the number fits in 32 bits
+// (leading zeros are fine) and, with validation on, it lies in range. An empty text is
+// valid (it stands for 0).
 bool IsValidText(QStringView text, const Rules &rules);
+
+// Letters a-z in upper case, every other character as it was: lower-case digits are taken
+// and shown in upper case.
+QString UpperCased(QString text);
 
 // The text an edit would leave behind, given text, selection start and selection length.
 QString TextAfterInsert(const QString &text, int selStart, int selLength, const QString &inserted);
 QString TextAfterRemovingSelection(const QString &text, int selStart, int selLength);
 QString TextAfterBackspace(const QString &text, int selStart, int selLength);
-QString TextAfterDelete(const QString &text, int selStart, int selLength);
 
 } // namespace HexText

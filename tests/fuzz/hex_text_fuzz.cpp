@@ -27,15 +27,37 @@ uint32_t modelValue(const std::string &text, int radix)
     return static_cast<uint32_t>(v);
 }
 
+std::string maxDigits(int radix)
+{
+    std::string digits;
+    for (uint64_t n = UINT32_MAX; n != 0; n /= static_cast<unsigned>(radix))
+        digits.insert(digits.begin(), "0123456789ABCDEF"[n % static_cast<unsigned>(radix)]);
+    return digits;
+}
+
 bool modelValid(const std::string &text, const Rules &r)
 {
     const std::string digits = std::string("0123456789ABCDEF").substr(0, static_cast<size_t>(r.radix));
     if (text.find_first_not_of(digits) != std::string::npos)
         return false;
+    // A number fits in 32 bits when its digits, leading zeros aside, are no more than those
+    // of 2^32 - 1, or as many and not greater.
+    const std::string significant = text.substr(std::min(text.size(), text.find_first_not_of('0')));
+    const std::string widest = maxDigits(r.radix);
+    if (significant.size() > widest.size() || (significant.size() == widest.size() && significant > widest))
+        return false;
     if (!r.validate)
         return true;
     const int64_t n = static_cast<int32_t>(modelValue(text, r.radix));
     return n >= r.minValue && n <= r.maxValue;
+}
+
+std::string modelUpperCased(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }
 
 void check(bool ok)
@@ -75,6 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(TextToValue(digits, range.radix) == clamped);
     check(digits == QLatin1String("0") || !digits.startsWith(u'0'));
     check(IsValidText(digits, Rules{range.radix, false, 0, 0}));
+    check(UpperCased(qtext).toLatin1().toStdString() == modelUpperCased(text));
 
     // The guards' candidate texts are plain string edits.
     const int start = std::min<int>(selStart, static_cast<int>(text.size()));
@@ -91,11 +114,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     else if (start > 0)
         backspaced.erase(static_cast<size_t>(start - 1), 1);
     check(TextAfterBackspace(qtext, start, length).toLatin1().toStdString() == backspaced);
-    std::string deleted = text;
-    if (length > 0)
-        deleted = removed;
-    else if (start < static_cast<int>(text.size()))
-        deleted.erase(static_cast<size_t>(start), 1);
-    check(TextAfterDelete(qtext, start, length).toLatin1().toStdString() == deleted);
     return 0;
 }
