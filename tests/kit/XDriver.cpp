@@ -100,22 +100,6 @@ bool descendsFrom(pid_t pid, pid_t ancestor)
     return false;
 }
 
-// Reads events until one of `type` for `window` arrives; false after 3 s.
-bool awaitEvent(Display *display, Window window, int type)
-{
-    const int64_t deadline = monotonicNs() + 3'000'000'000;
-    while (monotonicNs() < deadline) {
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == type && e.xany.window == window)
-                return true;
-        }
-        awaitInput(display, 100);
-    }
-    return false;
-}
-
 unsigned long modifierKeysym(const std::string &name)
 {
     if (name == "ctrl")
@@ -147,8 +131,6 @@ XDriver::XDriver(const std::string &display)
 
 XDriver::~XDriver()
 {
-    if (m_own)
-        XDestroyWindow(m_display, m_own);
     XCloseDisplay(m_display);
 }
 
@@ -284,29 +266,4 @@ void XDriver::key(unsigned long keysym, bool press)
 void XDriver::sync()
 {
     XSync(m_display, False);
-}
-
-double XDriver::timeOwnKeyPress(unsigned long keysym)
-{
-    if (!m_own) {
-        const int screen = DefaultScreen(m_display);
-        // A corner of the screen that the windows driven here leave free.
-        m_own = XCreateSimpleWindow(m_display, m_root, DisplayWidth(m_display, screen) - 40,
-                                    DisplayHeight(m_display, screen) - 40, 20, 20, 0, 0, 0);
-        XSelectInput(m_display, m_own, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        XMapWindow(m_display, m_own);
-        if (!awaitEvent(m_display, m_own, MapNotify))
-            throw std::runtime_error("the driver's own window did not map");
-        XSetInputFocus(m_display, m_own, RevertToPointerRoot, CurrentTime);
-        XSync(m_display, False);
-    }
-    const int64_t t0 = monotonicNs();
-    key(keysym, true);
-    if (!awaitEvent(m_display, m_own, KeyPress))
-        throw std::runtime_error("the driver's own window got no key press");
-    const int64_t t1 = monotonicNs();
-    key(keysym, false);
-    if (!awaitEvent(m_display, m_own, KeyRelease))
-        throw std::runtime_error("the driver's own window got no key release");
-    return double(t1 - t0) / 1e3;
 }
