@@ -1,6 +1,7 @@
 #include "app/ComMainForm.h"
 #include "app/CommandTable.h"
 #include "app/QuitOnSignal.h"
+#include "app/ReturnKeyFilter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,5 +16,6 @@ int main(int argc, char *argv[])
 
     TfrmMain frmMain;
     frmMain.show();
+    ReturnKeyFilter returnKey(frmMain.windowHandle());
     return QApplication::exec();
 }
