@@ -24,7 +24,7 @@ int64_t monotonicNs()
     return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-void pauseMs(int ms)
+void sleepMs(int ms)
 {
     const timespec ts{ms / 1000, long(ms % 1000) * 1'000'000};
     nanosleep(&ts, nullptr);
@@ -152,7 +152,7 @@ Window XDriver::waitForWindow(const std::string &title, int timeoutMs)
         }
         if (found)
             return found;
-        pauseMs(20);
+        sleepMs(20);
     } while (monotonicNs() < deadline);
     return 0;
 }
@@ -227,7 +227,7 @@ void XDriver::tap(unsigned long keysym, const std::vector<unsigned long> &modifi
     XSync(m_display, False);
 }
 
-void XDriver::keys(const std::vector<std::string> &combos, int pauseMs_)
+void XDriver::keys(const std::vector<std::string> &combos, int pauseMs)
 {
     for (const std::string &combo : combos) {
         std::vector<unsigned long> modifiers;
@@ -240,11 +240,11 @@ void XDriver::keys(const std::vector<std::string> &combos, int pauseMs_)
         if (keysym == NoSymbol)
             throw std::invalid_argument("unknown key " + name);
         tap(keysym, modifiers);
-        pauseMs(pauseMs_);
+        sleepMs(pauseMs);
     }
 }
 
-void XDriver::type(const std::string &text, int pauseMs_)
+void XDriver::type(const std::string &text, int pauseMs)
 {
     for (const unsigned char c : text) {
         if (c < 0x20 || c > 0x7e)
@@ -253,7 +253,7 @@ void XDriver::type(const std::string &text, int pauseMs_)
         const KeyCode code = XKeysymToKeycode(m_display, keysym);
         const bool shifted = code != 0 && XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym;
         tap(keysym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
-        pauseMs(pauseMs_);
+        sleepMs(pauseMs);
     }
 }
 
