@@ -156,9 +156,10 @@ void TfrmMain::createComponents()
     connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
 
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
-    // A default button has no effect in a main window, so the keys are taken here, at the
-    // window itself, before any control or shortcut lookup sees them: the line is on the
-    // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
+    // A default button has no effect in a main window, so the keys are taken here, by a
+    // filter on the window itself: after Qt has tried its shortcut map, before the key
+    // reaches the control that has the focus. Popups and dialogs are windows of their own
+    // and keep their Enter.
     create();
     windowHandle()->installEventFilter(this);
 

@@ -1,6 +1,7 @@
 #include "ApplicationTitle.h"
 #include "ComMainForm.h"
 #include "QuitOnSignal.h"
+#include "ReturnKeyFilter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,5 +16,6 @@ int main(int argc, char *argv[])
 
     TfrmMain frmMain;
     frmMain.show();
+    ReturnKeyFilter returnKey(frmMain.windowHandle());
     return QApplication::exec();
 }

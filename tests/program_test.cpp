@@ -94,6 +94,43 @@ TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
     endAndExpectClean();
 }
 
+// Return and keypad Enter send from the field that has the focus; with a modifier held
+// they do not. The X connection and Qt must agree on this.
+TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
+{
+    click("btnStartStop");
+    ASSERT_TRUE(heldWithin5s(pty));
+    driver->focus(window);
+    const struct {
+        const char *key;
+        QByteArray sent;
+    } cases[] = {
+        {"KP_Enter", "10 P 0 \r\n"},
+        {"shift+Return", ""},
+        {"ctrl+Return", ""},
+        {"alt+Return", ""},
+        {"Return", "10 P 0 \r\n"},
+    };
+    for (const auto &c : cases) {
+        driver->keys({c.key});
+        EXPECT_EQ(pty.read(9, c.sent.isEmpty() ? 300 : 5000), c.sent) << c.key;
+    }
+    endAndExpectClean();
+}
+
+// A modal dialog blocks the window behind it, even when that window gets the keyboard.
+TEST_F(ProgramTest, ReturnSendsNothingWhileTheSetupDialogIsOpen)
+{
+    click("btnStartStop");
+    ASSERT_TRUE(heldWithin5s(pty));
+    click("btpPortSetting");
+    ASSERT_NE(driver->waitForWindow("Setup"), 0u) << "the setup dialog did not show";
+    driver->focus(window);
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(9, 300), "");
+    endAndExpectClean();
+}
+
 TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
 {
     click("btnStartStop");

@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <stdexcept>
 
-Args Args::Parse(int argc, char **argv, bool withMode, const std::vector<std::string> &valued,
+Args Args::Parse(int argc, char **argv, const std::vector<std::string> &valued,
                  const std::vector<std::string> &flagNames)
 {
     Args a;
     int i = 1;
-    if (withMode) {
-        if (argc < 2)
-            throw std::invalid_argument("no mode given");
-        a.mode = argv[i++];
-    }
+    if (argc < 2)
+        throw std::invalid_argument("no mode given");
+    a.mode = argv[i++];
     const auto known = [](const std::vector<std::string> &list, const std::string &s) {
         return std::find(list.begin(), list.end(), s) != list.end();
     };

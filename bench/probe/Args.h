@@ -5,16 +5,16 @@
 #include <utility>
 #include <vector>
 
-// "--name value" options, "--file PATH TEXT" pairs and bare flags, then "--" and the
-// program to run. Throws std::invalid_argument on anything else.
+// A mode, then "--name value" options, "--file PATH TEXT" pairs and bare flags, then "--"
+// and the program to run. Throws std::invalid_argument on anything else.
 struct Args {
-    std::string mode;                                      // first word, when the probe has modes
+    std::string mode;                                      // the first word
     std::map<std::string, std::string> options;            // --name value
     std::vector<std::string> flags;                        // --name
     std::vector<std::pair<std::string, std::string>> files; // --file PATH TEXT
     std::vector<std::string> program;
 
-    static Args Parse(int argc, char **argv, bool withMode, const std::vector<std::string> &valued,
+    static Args Parse(int argc, char **argv, const std::vector<std::string> &valued,
                       const std::vector<std::string> &flagNames);
 
     bool flag(const std::string &name) const;

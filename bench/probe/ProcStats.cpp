@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -41,56 +40,23 @@ MemoryUse ReadMemoryUse(pid_t pid)
 {
     const std::string status = procPath(pid, "status");
     const std::string rollup = procPath(pid, "smaps_rollup");
-    return {statusField(status, "VmRSS"), statusField(status, "VmHWM"), statusField(rollup, "Pss"),
-            statusField(rollup, "Private_Dirty")};
+    return {statusField(status, "VmRSS"), statusField(status, "RssAnon"), statusField(rollup, "Pss")};
 }
 
 Activity ReadActivity(pid_t pid)
 {
     Activity a;
-    {
-        // The command name may hold spaces: fields are counted after its closing parenthesis.
-        std::ifstream in(procPath(pid, "stat"));
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::istringstream rest(stat.substr(stat.rfind(')') + 2));
-        std::string field;
-        long utime = 0, stime = 0;
-        for (int i = 3; rest >> field; ++i) {
-            if (i == 14)
-                utime = std::stol(field);
-            if (i == 15) {
-                stime = std::stol(field);
-                break;
-            }
-        }
-        a.cpuTicks = utime + stime;
-    }
     forEachThread(pid, [&](const std::string &tid) {
         const std::string dir = "task/" + tid + "/";
         const long switches = statusField(procPath(pid, dir + "status"), "voluntary_ctxt_switches");
         if (switches >= 0)
             a.wakeups += switches;
-        if (tid == std::to_string(pid))
-            a.mainThreadWakeups = switches;
         std::ifstream sched(procPath(pid, dir + "schedstat"));
         int64_t onCpu = 0;
         if (sched >> onCpu)
             a.cpuNs += onCpu;
-        ++a.threads;
     });
     return a;
-}
-
-bool AllThreadsTraced(pid_t pid)
-{
-    bool all = true;
-    int threads = 0;
-    forEachThread(pid, [&](const std::string &tid) {
-        ++threads;
-        if (statusField(procPath(pid, "task/" + tid + "/status"), "TracerPid") <= 0)
-            all = false;
-    });
-    return threads > 0 && all;
 }
 
 bool HoldsOpen(pid_t pid, const std::string &path)

@@ -24,7 +24,7 @@ int64_t monotonicNs()
     return int64_t(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-void pauseMs(int ms)
+void sleepMs(int ms)
 {
     const timespec ts{ms / 1000, long(ms % 1000) * 1'000'000};
     nanosleep(&ts, nullptr);
@@ -100,22 +100,6 @@ bool descendsFrom(pid_t pid, pid_t ancestor)
     return false;
 }
 
-// Reads events until one of `type` for `window` arrives; false after 3 s.
-bool awaitEvent(Display *display, Window window, int type)
-{
-    const int64_t deadline = monotonicNs() + 3'000'000'000;
-    while (monotonicNs() < deadline) {
-        while (XPending(display)) {
-            XEvent e;
-            XNextEvent(display, &e);
-            if (e.type == type && e.xany.window == window)
-                return true;
-        }
-        awaitInput(display, 100);
-    }
-    return false;
-}
-
 unsigned long modifierKeysym(const std::string &name)
 {
     if (name == "ctrl")
@@ -147,8 +131,6 @@ XDriver::XDriver(const std::string &display)
 
 XDriver::~XDriver()
 {
-    if (m_own)
-        XDestroyWindow(m_display, m_own);
     XCloseDisplay(m_display);
 }
 
@@ -170,7 +152,7 @@ Window XDriver::waitForWindow(const std::string &title, int timeoutMs)
         }
         if (found)
             return found;
-        pauseMs(20);
+        sleepMs(20);
     } while (monotonicNs() < deadline);
     return 0;
 }
@@ -245,7 +227,7 @@ void XDriver::tap(unsigned long keysym, const std::vector<unsigned long> &modifi
     XSync(m_display, False);
 }
 
-void XDriver::keys(const std::vector<std::string> &combos, int pauseMs_)
+void XDriver::keys(const std::vector<std::string> &combos, int pauseMs)
 {
     for (const std::string &combo : combos) {
         std::vector<unsigned long> modifiers;
@@ -258,11 +240,11 @@ void XDriver::keys(const std::vector<std::string> &combos, int pauseMs_)
         if (keysym == NoSymbol)
             throw std::invalid_argument("unknown key " + name);
         tap(keysym, modifiers);
-        pauseMs(pauseMs_);
+        sleepMs(pauseMs);
     }
 }
 
-void XDriver::type(const std::string &text, int pauseMs_)
+void XDriver::type(const std::string &text, int pauseMs)
 {
     for (const unsigned char c : text) {
         if (c < 0x20 || c > 0x7e)
@@ -271,7 +253,7 @@ void XDriver::type(const std::string &text, int pauseMs_)
         const KeyCode code = XKeysymToKeycode(m_display, keysym);
         const bool shifted = code != 0 && XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym;
         tap(keysym, shifted ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
-        pauseMs(pauseMs_);
+        sleepMs(pauseMs);
     }
 }
 
@@ -284,29 +266,4 @@ void XDriver::key(unsigned long keysym, bool press)
 void XDriver::sync()
 {
     XSync(m_display, False);
-}
-
-double XDriver::timeOwnKeyPress(unsigned long keysym)
-{
-    if (!m_own) {
-        const int screen = DefaultScreen(m_display);
-        // A corner of the screen that the windows driven here leave free.
-        m_own = XCreateSimpleWindow(m_display, m_root, DisplayWidth(m_display, screen) - 40,
-                                    DisplayHeight(m_display, screen) - 40, 20, 20, 0, 0, 0);
-        XSelectInput(m_display, m_own, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
-        XMapWindow(m_display, m_own);
-        if (!awaitEvent(m_display, m_own, MapNotify))
-            throw std::runtime_error("the driver's own window did not map");
-        XSetInputFocus(m_display, m_own, RevertToPointerRoot, CurrentTime);
-        XSync(m_display, False);
-    }
-    const int64_t t0 = monotonicNs();
-    key(keysym, true);
-    if (!awaitEvent(m_display, m_own, KeyPress))
-        throw std::runtime_error("the driver's own window got no key press");
-    const int64_t t1 = monotonicNs();
-    key(keysym, false);
-    if (!awaitEvent(m_display, m_own, KeyRelease))
-        throw std::runtime_error("the driver's own window got no key release");
-    return double(t1 - t0) / 1e3;
 }

@@ -57,11 +57,6 @@ public:
     void key(unsigned long keysym, bool press);
     void sync();
 
-    // The X server's own share of a key press: from XTEST to the KeyPress read by a bare
-    // Xlib client (this one, in a small window of its own), in microseconds. Takes the
-    // keyboard for that window.
-    double timeOwnKeyPress(unsigned long keysym);
-
     _XDisplay *display() const { return m_display; }
     Window root() const { return m_root; }
 
@@ -70,5 +65,4 @@ private:
 
     _XDisplay *m_display = nullptr;
     Window m_root = 0;
-    Window m_own = 0;
 };

@@ -1,0 +1,135 @@
+// Reads the samples bench/run collected (SAMPLES/PROGRAM.METRIC, one value per run, in
+// round order) and prints every figure and every budget with its verdict. Exits 0 only
+// when every budget was met.
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string samplesDir;
+
+std::vector<double> load(const std::string &program, const std::string &metric)
+{
+    std::vector<double> values;
+    std::ifstream in(samplesDir + "/" + program + "." + metric);
+    for (double v; in >> v;)
+        values.push_back(v);
+    return values;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// "1.27 (1.18-1.35)": the ratio of the medians, and the range of the ratios of runs made
+// in the same round (the two programs one after the other).
+std::string ratioText(const std::vector<double> &a, const std::vector<double> &b, double *ratio)
+{
+    const size_t n = std::min(a.size(), b.size());
+    if (n == 0 || median(b) == 0)
+        return "-";
+    std::vector<double> perRound;
+    for (size_t i = 0; i < n; ++i)
+        if (b[i] != 0)
+            perRound.push_back(a[i] / b[i]);
+    *ratio = median(a) / median(b);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", *ratio, *std::min_element(perRound.begin(), perRound.end()),
+                  *std::max_element(perRound.begin(), perRound.end()));
+    return text;
+}
+
+struct Figure {
+    const char *metric;
+    const char *title;
+    double scale; // to the unit shown
+    const char *floor; // the program the ratio is taken against, or nullptr
+};
+
+void table(const Figure &f, const std::vector<std::string> &programs)
+{
+    std::printf("\n%s\n  %-24s %9s %9s %9s %3s   %s\n", f.title, "", "median", "min", "max", "n",
+                f.floor ? (std::string("/ ") + f.floor + " (range: same rounds)").c_str() : "");
+    const std::vector<double> floor = f.floor ? load(f.floor, f.metric) : std::vector<double>();
+    for (const std::string &p : programs) {
+        std::vector<double> v = load(p, f.metric);
+        if (v.empty())
+            continue;
+        double ratio = 0;
+        const std::string r = f.floor && p != f.floor ? ratioText(v, floor, &ratio) : "";
+        for (double &x : v)
+            x *= f.scale;
+        std::printf("  %-24s %9.2f %9.2f %9.2f %3zu   %s\n", p.c_str(), median(v),
+                    *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), v.size(), r.c_str());
+    }
+}
+
+struct Budget {
+    const char *what;
+    const char *metric;
+    const char *floor; // a ratio to this program's figure; nullptr: an absolute limit
+    double limit;      // in the unit shown
+    double scale;
+    const char *unit;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: orvane_bench_report SAMPLES_DIR\n");
+        return 2;
+    }
+    samplesDir = argv[1];
+    const std::vector<std::string> windows = {"orvane", "qt-label", "gtkterm", "gtkterm-gl-off", "cutecom"};
+    const std::vector<std::string> typists = {"orvane", "xlib-client", "picocom"};
+    const double MiB = 1.0 / 1024;
+    table({"map_ms", "1. Start, exec to window mapped (ms)", 1, "qt-label"}, windows);
+    table({"rss_kb", "2. Resident memory 2 s after exec, VmRSS (MiB)", MiB, "qt-label"}, windows);
+    table({"anon_kb", "   its private part, RssAnon (MiB)", MiB, "qt-label"}, windows);
+    table({"pss_kb", "   proportional, Pss (MiB)", MiB, "qt-label"}, windows);
+    table({"wakeups_per_s_unfocused", "3. Idle, port open (qt-label has none), unfocused: wake-ups/s, all threads", 1, nullptr}, windows);
+    table({"cpu_ms_unfocused", "   CPU ms over the idle window", 1, nullptr}, windows);
+    table({"wakeups_per_s_focused", "   focus in a field, pointer on the window: wake-ups/s", 1, nullptr}, windows);
+    table({"cpu_ms_focused", "   CPU ms over the idle window", 1, nullptr}, windows);
+    table({"enter_us", "4. Enter to the whole line at the port (us, medians of runs)", 1, "xlib-client"}, typists);
+    table({"pty_floor_us", "   the bare pty in the same runs (us)", 1, nullptr}, typists);
+
+    const Budget budgets[] = {
+        {"start <= 1.2 x label window", "map_ms", "qt-label", 1.2, 1, "ms"},
+        {"resident <= 1.05 x label window", "rss_kb", "qt-label", 1.05, MiB, "MiB"},
+        {"private (RssAnon) <= 3 MiB", "anon_kb", nullptr, 3, MiB, "MiB"},
+        {"Enter to line <= 1.5 x Xlib client", "enter_us", "xlib-client", 1.5, 1, "us"},
+        {"idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
+        {"idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
+    };
+    std::printf("\nBudgets for orvane (met when the median is within the limit)\n");
+    int missed = 0;
+    for (const Budget &b : budgets) {
+        std::vector<double> v = load("orvane", b.metric);
+        char figure[64] = "not measured";
+        std::string ratio = "";
+        bool met = false;
+        if (!v.empty()) {
+            std::snprintf(figure, sizeof figure, "%.2f %s", median(v) * b.scale, b.unit);
+            if (b.floor) {
+                double r = 0;
+                ratio = ratioText(v, load(b.floor, b.metric), &r);
+                met = ratio != "-" && r <= b.limit;
+            } else {
+                met = median(v) * b.scale <= b.limit;
+            }
+        }
+        missed += !met;
+        std::printf("  %-36s %-14s %-20s %s\n", b.what, figure, ratio.c_str(), met ? "met" : "MISSED");
+    }
+    std::printf("  %d of %zu met\n", int(std::size(budgets)) - missed, std::size(budgets));
+    return missed == 0 ? 0 : 1;
+}
