@@ -2,8 +2,10 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandTable.h"
+#include "app/DesignSize.h"
 #include "app/ErrorBox.h"
 #include "app/ValueConversion.h"
+#include "app/WindowPlacement.h"
 #include "controls/HexEdits.h"
 #include "port/ComDataPacket.h"
 #include "port/ComPort.h"
@@ -15,8 +17,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,9 +30,6 @@ namespace {
 
 // Where the port's settings are kept between runs.
 const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
-
-// The layout was drawn at this many pixels per inch.
-constexpr double DesignDpi = 120.0;
 
 QString text(std::string_view s)
 {
@@ -42,6 +43,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     createComponents();
     FormCreate();
+    fitToScreen();
 }
 
 TfrmMain::~TfrmMain()
@@ -57,50 +59,61 @@ TfrmMain::~TfrmMain()
 
 int TfrmMain::scaled(int designPixels) const
 {
-    return qRound(designPixels * logicalDpiX() / DesignDpi);
+    return DesignSize::Scaled(this, designPixels);
 }
 
+// The controls sit in layouts that keep the drawn arrangement: margins and gaps are the
+// drawn ones scaled to the screen, and each control is at least its drawn size and at
+// least what its text needs in the desktop's font.
 void TfrmMain::createComponents()
 {
-    auto place = [this](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
-    };
     auto name = [](QObject *o, const char *objectName) { o->setObjectName(QLatin1String(objectName)); };
 
+    designSize = new DesignSize(this);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
 
+    // The top panel: Port Settings at the left, the port button at the right.
     Panel1 = new QFrame(central);
     name(Panel1, "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(scaled(49));
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(scaled(32), scaled(8), scaled(32), scaled(8));
+    top->setSpacing(scaled(8));
     column->addWidget(Panel1);
 
     // Speed buttons: they act on a click and never take the keyboard focus.
-    btnStartStop = new QToolButton(Panel1);
-    name(btnStartStop, "btnStartStop");
-    btnStartStop->setText(QStringLiteral("Open"));
-    btnStartStop->setFocusPolicy(Qt::NoFocus);
-    place(btnStartStop, 200, 8, 105, 33);
-
     btpPortSetting = new QToolButton(Panel1);
     name(btpPortSetting, "btpPortSetting");
     btpPortSetting->setText(QStringLiteral("Port Settings"));
     btpPortSetting->setFocusPolicy(Qt::NoFocus);
-    place(btpPortSetting, 32, 8, 97, 33);
+    designSize->keep(btpPortSetting, {97, 33});
+    top->addWidget(btpPortSetting);
+    top->addStretch(1);
 
+    btnStartStop = new QToolButton(Panel1);
+    name(btnStartStop, "btnStartStop");
+    btnStartStop->setText(QStringLiteral("Open"));
+    btnStartStop->setFocusPolicy(Qt::NoFocus);
+    designSize->keep(btnStartStop, {105, 33});
+    top->addWidget(btnStartStop);
+
+    // The lower panel: address, command list, then the value box beside Send.
     Panel2 = new QFrame(central);
     name(Panel2, "Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *lower = new QVBoxLayout(Panel2);
+    lower->setContentsMargins(scaled(32), scaled(24), scaled(32), scaled(16));
+    lower->setSpacing(0);
     column->addWidget(Panel2, 1);
 
     Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
     name(Label1, "Label1");
-    place(Label1, 32, 24, 88, 16);
-    Label1->adjustSize(); // labels size to their text, whatever font the desktop gives
+    designSize->keep(Label1, {88, 16});
+    lower->addWidget(Label1, 0, Qt::AlignLeft);
 
     niAddress = new THexEdit(Panel2);
     name(niAddress, "niAddress");
@@ -111,14 +124,23 @@ void TfrmMain::createComponents()
     niAddress->setValue(0);
     niAddress->setAccessibleName(QStringLiteral("Node Address"));
     Label1->setBuddy(niAddress);
-    place(niAddress, 32, 40, 105, 24);
+    designSize->keep(niAddress, {105, 24});
+    lower->addWidget(niAddress, 0, Qt::AlignLeft);
+    lower->addSpacing(scaled(16));
 
     rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
     name(rgCommand, "rgCommand");
     new QVBoxLayout(rgCommand);
     rgCommandItems = new QButtonGroup(rgCommand);
     rgCommandItems->setExclusive(true);
-    place(rgCommand, 32, 80, 273, 193);
+    designSize->keep(rgCommand, {273, 193});
+    lower->addWidget(rgCommand);
+    lower->addSpacing(scaled(31));
+
+    auto *sendRow = new QHBoxLayout;
+    sendRow->setSpacing(scaled(21));
+    lower->addLayout(sendRow);
+    lower->addStretch(1);
 
     cbValues = new QComboBox(Panel2);
     name(cbValues, "cbValues");
@@ -128,16 +150,20 @@ void TfrmMain::createComponents()
     cbValues->setCompleter(nullptr);
     cbValues->addItem(QStringLiteral("0"));
     cbValues->setAccessibleName(QStringLiteral("Value"));
-    place(cbValues, 32, 304, 145, 24);
+    designSize->keep(cbValues, {145, 24});
+    sendRow->addWidget(cbValues, 1, Qt::AlignTop);
 
     btnSend = new QPushButton(QStringLiteral("Send"), Panel2);
     name(btnSend, "btnSend");
-    place(btnSend, 198, 304, 107, 33);
+    designSize->keep(btnSend, {107, 33});
+    sendRow->addWidget(btnSend, 0, Qt::AlignTop);
 
+    // The status text comes first in the bar: room is left after it for more parts.
     StatusBar = statusBar();
     name(StatusBar, "StatusBar");
-    StatusBar->setFixedHeight(scaled(25));
-    StatusText = new QLabel(StatusBar);
+    designSize->keep(StatusBar, {0, 25});
+    StatusLabel::InstallAccessibility();
+    StatusText = new StatusLabel(StatusBar);
     name(StatusText, "StatusText");
     StatusBar->addWidget(StatusText, 1);
 
@@ -159,11 +185,19 @@ void TfrmMain::createComponents()
     // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
     create();
     windowHandle()->installEventFilter(this);
+}
 
-    // The outer size was drawn as 343 x 480; the frame around the client area is the
-    // window manager's, so the client area is what is set here.
-    resize(scaled(337), scaled(446));
-    move(scaled(302), scaled(329));
+// The outer size was drawn as 343 x 480 at (302, 329); the frame around the client area
+// is the window manager's, so the client area is what is set here. The controls are
+// polished first, so the size is the one the desktop's font and style need, and the
+// window opens at it rather than growing once shown.
+void TfrmMain::fitToScreen()
+{
+    ensurePolished();
+    designSize->update();
+    layout()->activate();
+    resize(QSize(scaled(337), scaled(446)).expandedTo(minimumSizeHint()));
+    PlaceWindow(*this, {scaled(302), scaled(329)}, {scaled(6), scaled(34)});
 }
 
 void TfrmMain::FormCreate()
@@ -311,5 +345,5 @@ void TfrmMain::pressDefaultButton()
 
 void TfrmMain::setStatus(const QString &text)
 {
-    StatusText->setText(text);
+    StatusText->showStatus(text);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/StatusLabel.h" // complete, so callers can read the status text
+
 #include <QMainWindow>
 
+class DesignSize;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -35,7 +38,7 @@ public:
     QComboBox *cbValues = nullptr;
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
-    QLabel *StatusText = nullptr;
+    StatusLabel *StatusText = nullptr;
     TComPort *ComPort = nullptr;
     TComDataPacket *ComDataPacket = nullptr;
 
@@ -54,9 +57,12 @@ protected:
 
 private:
     void createComponents();
+    void fitToScreen();
     void FormCreate();
     void AddValueToHistory(const QString &text);
     void pressDefaultButton();
     void setStatus(const QString &text);
     int scaled(int designPixels) const;
+
+    DesignSize *designSize = nullptr;
 };

@@ -70,11 +70,11 @@ session_start_tool() {
   window=$(xdotool search --sync --onlyvisible --name '^Orvane motor control software$' | head -n 1)
 }
 
-# Points in the window at 96 dpi: the layout is drawn at 120 dpi, four fifths of it here;
-# Send sits in the lower panel, below the 39-pixel top panel.
+# Points in the window at 96 dpi with the default font: the layout is drawn at 120 dpi,
+# four fifths of it here; Send sits below the command group, which grows to its captions.
 session_click_port_button()     { xdotool mousemove --window "$window" 202 20 click 1; }
 session_click_settings_button() { xdotool mousemove --window "$window" 64 20 click 1; }
-session_click_send()            { xdotool mousemove --window "$window" 201 295 click 1; }
+session_click_send()            { xdotool mousemove --window "$window" 203 338 click 1; }
 
 # Keys go to the window under the pointer (there is no window manager).
 session_keys() { xdotool mousemove --window "$window" 150 150 key --delay 40 "$@"; }
