@@ -21,6 +21,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,9 +32,19 @@ namespace {
 // Where the port's settings are kept between runs.
 const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
 
+// The keys of the window's actions, shown in the buttons' tooltips.
+const QKeySequence PortKey(Qt::CTRL | Qt::Key_O);
+const QKeySequence SettingsKey(Qt::CTRL | Qt::Key_P);
+const QKeySequence QuitKey(Qt::CTRL | Qt::Key_Q);
+
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+QString withKey(const QString &tip, const QKeySequence &key)
+{
+    return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
 }
 
 } // namespace
@@ -85,19 +96,22 @@ void TfrmMain::createComponents()
     top->setSpacing(scaled(8));
     column->addWidget(Panel1);
 
-    // Speed buttons: they act on a click and never take the keyboard focus.
+    // Speed buttons: they act on a click or their key and never take the keyboard focus.
     btpPortSetting = new QToolButton(Panel1);
     name(btpPortSetting, "btpPortSetting");
     btpPortSetting->setText(QStringLiteral("Port Settings"));
     btpPortSetting->setFocusPolicy(Qt::NoFocus);
+    btpPortSetting->setShortcut(SettingsKey);
+    btpPortSetting->setToolTip(withKey(QStringLiteral("Choose the port and its line settings"), SettingsKey));
     designSize->keep(btpPortSetting, {97, 33});
     top->addWidget(btpPortSetting);
     top->addStretch(1);
 
     btnStartStop = new QToolButton(Panel1);
     name(btnStartStop, "btnStartStop");
-    btnStartStop->setText(QStringLiteral("Open"));
     btnStartStop->setFocusPolicy(Qt::NoFocus);
+    setPortCaption(QStringLiteral("Open"));
+    btnStartStop->setToolTip(withKey(QStringLiteral("Open or close the port"), PortKey));
     designSize->keep(btnStartStop, {105, 33});
     top->addWidget(btnStartStop);
 
@@ -135,7 +149,14 @@ void TfrmMain::createComponents()
     rgCommandItems->setExclusive(true);
     designSize->keep(rgCommand, {273, 193});
     lower->addWidget(rgCommand);
-    lower->addSpacing(scaled(31));
+    lower->addSpacing(scaled(15));
+
+    // "Value" over the value box, as "Node Address" over the address field: a screen
+    // reader names an editable combo box by its text unless a label is tied to it.
+    Label2 = new QLabel(QStringLiteral("Value"), Panel2);
+    name(Label2, "Label2");
+    designSize->keep(Label2, {88, 16});
+    lower->addWidget(Label2, 0, Qt::AlignLeft);
 
     auto *sendRow = new QHBoxLayout;
     sendRow->setSpacing(scaled(21));
@@ -150,6 +171,7 @@ void TfrmMain::createComponents()
     cbValues->setCompleter(nullptr);
     cbValues->addItem(QStringLiteral("0"));
     cbValues->setAccessibleName(QStringLiteral("Value"));
+    Label2->setBuddy(cbValues);
     designSize->keep(cbValues, {145, 24});
     sendRow->addWidget(cbValues, 1, Qt::AlignTop);
 
@@ -178,6 +200,8 @@ void TfrmMain::createComponents()
     connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
     connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
     connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
+    auto *quit = new QShortcut(QuitKey, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
     // A default button has no effect in a main window, so the keys are taken here, at the
@@ -237,13 +261,13 @@ void TfrmMain::OpenClick()
     try {
         if (ComPort->Connected()) {
             ComPort->Close();
-            btnStartStop->setText(QStringLiteral("Open port"));
+            setPortCaption(QStringLiteral("Open port"));
             btnSend->setEnabled(false);
             setStatus(QStringLiteral("Port closed well"));
         } else {
             ComPort->LoadSettings(SettingsPath);
             ComPort->Open();
-            btnStartStop->setText(QStringLiteral("Close port"));
+            setPortCaption(QStringLiteral("Close port"));
             btnSend->setEnabled(true);
             setStatus(QStringLiteral("Port opened well"));
         }
@@ -276,13 +300,13 @@ void TfrmMain::btnSettingsClick()
 // included; Send follows, so it is never enabled on a closed port.
 void TfrmMain::ComPortOpen()
 {
-    btnStartStop->setText(QStringLiteral("Stop"));
+    setPortCaption(QStringLiteral("Stop"));
     btnSend->setEnabled(true);
 }
 
 void TfrmMain::ComPortClose()
 {
-    btnStartStop->setText(QStringLiteral("Start"));
+    setPortCaption(QStringLiteral("Start"));
     btnSend->setEnabled(false);
 }
 
@@ -341,6 +365,14 @@ void TfrmMain::pressDefaultButton()
 {
     if (btnSend->isEnabled())
         btnSend->click();
+}
+
+// A new caption would drop the button's key (Qt makes a button's shortcut its caption's
+// mnemonic): it is given again with each.
+void TfrmMain::setPortCaption(const QString &caption)
+{
+    btnStartStop->setText(caption);
+    btnStartStop->setShortcut(PortKey);
 }
 
 void TfrmMain::setStatus(const QString &text)

@@ -35,6 +35,7 @@ public:
     THexEdit *niAddress = nullptr;
     QGroupBox *rgCommand = nullptr;
     QButtonGroup *rgCommandItems = nullptr;
+    QLabel *Label2 = nullptr;
     QComboBox *cbValues = nullptr;
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
@@ -61,6 +62,7 @@ private:
     void FormCreate();
     void AddValueToHistory(const QString &text);
     void pressDefaultButton();
+    void setPortCaption(const QString &caption);
     void setStatus(const QString &text);
     int scaled(int designPixels) const;
 

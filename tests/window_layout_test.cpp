@@ -92,7 +92,8 @@ protected:
         };
         for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
             check(b, b->sizeHint());
-        check(form->Label1, form->Label1->sizeHint());
+        for (QLabel *label : {form->Label1, form->Label2})
+            check(label, label->sizeHint());
         check(form->rgCommand, form->rgCommand->minimumSizeHint());
         check(form->niAddress, form->niAddress->minimumSizeHint());
         check(form->cbValues, form->cbValues->minimumSizeHint());
@@ -168,7 +169,9 @@ TEST_P(WindowLayoutTest, KeepsTheDrawnArrangement)
     EXPECT_EQ(at(form->Label1).x(), at(form->niAddress).x());
     EXPECT_LE(below(form->Label1), at(form->niAddress).y());
     EXPECT_LT(below(form->niAddress), at(form->rgCommand).y());
-    EXPECT_LT(below(form->rgCommand), at(form->cbValues).y());
+    EXPECT_LE(below(form->rgCommand), at(form->Label2).y());
+    EXPECT_LE(below(form->Label2), at(form->cbValues).y());
+    EXPECT_EQ(at(form->Label2).x(), at(form->cbValues).x());
     EXPECT_EQ(at(form->cbValues).y(), at(form->btnSend).y());
     EXPECT_LT(rightOf(form->cbValues), at(form->btnSend).x());
     EXPECT_EQ(rightOf(form->btnSend), rightOf(form->rgCommand));
