@@ -1,5 +1,6 @@
 #include "app/ComMainForm.h"
 #include "app/CommandTable.h"
+#include "app/IdleCaret.h"
 #include "app/QuitOnSignal.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvane/orvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QuitOnSignal quitOnSignal;
+    IdleCaret idleCaret;
 
     TfrmMain frmMain;
     frmMain.show();
