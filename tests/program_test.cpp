@@ -1,5 +1,6 @@
-// The real program under a real X server, driven by real clicks and keys: it sends, and
-// it ends cleanly whenever it is told to, releasing the port.
+// The real program under a real X server, driven by real clicks and keys: it sends, it
+// does the whole job from the keyboard alone, and it ends cleanly whenever it is told
+// to, releasing the port.
 #include "tests/support/QtPrinters.h"
 #include "tests/support/Pty.h"
 #include "tests/support/TestSupport.h"
@@ -9,9 +10,12 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -20,16 +24,22 @@ namespace {
 constexpr int PortButtonX = 202, PortButtonY = 20;
 constexpr int SettingsButtonX = 64, SettingsButtonY = 20;
 
-// Whether the program has the port open, waiting up to five seconds for it to.
-bool heldWithin5s(const Pty &pty)
+// Whether this comes true within five seconds.
+bool within5s(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        if (!OpenError(pty.slavePath()).empty())
+        if (condition())
             return true;
         QThread::msleep(20);
     }
     return false;
+}
+
+// Whether the program has the port open, waiting up to five seconds for it to.
+bool heldWithin5s(const Pty &pty)
+{
+    return within5s([&pty] { return !OpenError(pty.slavePath()).empty(); });
 }
 
 class ProgramTest : public testing::Test
@@ -67,6 +77,17 @@ protected:
         EXPECT_EQ(OpenError(pty.slavePath()), "") << "the port is released";
     }
 
+    // Keys typed as on a keyboard, to the window that has the focus.
+    bool keys(const QStringList &names)
+    {
+        return x.xdotool(QStringList{"key", "--delay", "60"} + names).has_value();
+    }
+
+    QString storedBaudRate() const
+    {
+        return QSettings(home.settingsFile(), QSettings::IniFormat).value("ComPort/BaudRate").toString();
+    }
+
     XSession x;
     TempConfigHome home;
     Pty pty;
@@ -81,6 +102,35 @@ TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
     x.xdotool({"key", "--window", window, "Return"});
     EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n");
     endAndExpectClean();
+}
+
+TEST_F(ProgramTest, TheWholeJobWithoutAMouse)
+{
+    ASSERT_TRUE(x.xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(keys({"ctrl+o"}));
+    ASSERT_TRUE(heldWithin5s(pty)) << "Ctrl+O opens the port";
+
+    // The address field has the focus from the start; then the commands, then the value.
+    ASSERT_TRUE(keys({"End", "BackSpace", "BackSpace", "2", "a"}));
+    ASSERT_TRUE(keys({"Tab", "Down", "Down", "Down"})); // Acceleration ratio
+    ASSERT_TRUE(keys({"Tab", "ctrl+a", "3", "0", "0", "Return"}));
+    EXPECT_EQ(pty.read(11, 5000), "2A A 12C \r\n");
+
+    ASSERT_TRUE(keys({"ctrl+p"}));
+    const QString setup = x.waitForWindow("Setup");
+    ASSERT_FALSE(setup.isEmpty()) << "Ctrl+P opens Port Settings";
+    ASSERT_TRUE(x.xdotool({"windowfocus", "--sync", setup}));
+    ASSERT_TRUE(keys({"Tab", "Down", "Return"})); // the next baud rate, then OK
+    EXPECT_TRUE(within5s([this] { return storedBaudRate() == "14400"; })) << storedBaudRate().toStdString();
+
+    ASSERT_TRUE(x.xdotool({"windowfocus", "--sync", window}));
+    ASSERT_TRUE(keys({"ctrl+o"}));
+    EXPECT_TRUE(within5s([this] { return OpenError(pty.slavePath()).empty(); })) << "Ctrl+O closes the port";
+
+    ASSERT_TRUE(keys({"ctrl+q"}));
+    ASSERT_TRUE(program.waitForFinished(5000)) << "Ctrl+Q closes the window and so ends the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
