@@ -144,7 +144,7 @@ void TfrmMain::createComponents()
 
     rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
     name(rgCommand, "rgCommand");
-    new QVBoxLayout(rgCommand);
+    (new QVBoxLayout(rgCommand))->setSpacing(0); // the commands sit as close as drawn
     rgCommandItems = new QButtonGroup(rgCommand);
     rgCommandItems->setExclusive(true);
     designSize->keep(rgCommand, {273, 193});
@@ -183,7 +183,8 @@ void TfrmMain::createComponents()
     // The status text comes first in the bar: room is left after it for more parts.
     StatusBar = statusBar();
     name(StatusBar, "StatusBar");
-    designSize->keep(StatusBar, {0, 25});
+    // Its drawn height of 25 is less than one line of text needs at any scale: the bar's
+    // own height, one line or as many as the status takes, is what counts.
     StatusLabel::InstallAccessibility();
     StatusText = new StatusLabel(StatusBar);
     name(StatusText, "StatusText");

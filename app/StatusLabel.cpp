@@ -57,7 +57,7 @@ void StatusLabel::InstallAccessibility()
 void StatusLabel::showStatus(const QString &text)
 {
     setText(text);
-    updateGeometry(); // the number of lines may have changed
+    fitHeight();
     update();
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
@@ -94,7 +94,7 @@ QStringList StatusLabel::shownLines(int width) const
     return lines;
 }
 
-int StatusLabel::heightForWidth(int width) const
+int StatusLabel::heightAt(int width) const
 {
     const int lines = qMax<qsizetype>(1, shownLines(width).size());
     const QMargins m = contentsMargins();
@@ -104,19 +104,26 @@ int StatusLabel::heightForWidth(int width) const
 QSize StatusLabel::sizeHint() const
 {
     // Wide enough for a short status; a longer one wraps rather than widening the window.
-    return {fontMetrics().horizontalAdvance(QStringLiteral("Command sent")), heightForWidth(width())};
+    return {fontMetrics().horizontalAdvance(QStringLiteral("Command sent")), heightAt(width())};
 }
 
 QSize StatusLabel::minimumSizeHint() const
 {
-    return {0, heightForWidth(width())};
+    return {0, heightAt(width())};
 }
 
 void StatusLabel::resizeEvent(QResizeEvent *event)
 {
     QLabel::resizeEvent(event);
-    if (event->size().width() != event->oldSize().width() && heightForWidth(event->size().width()) != height())
-        updateGeometry();
+    if (event->size().width() != event->oldSize().width())
+        fitHeight();
+}
+
+void StatusLabel::fitHeight()
+{
+    const int needed = heightAt(width());
+    if (needed != minimumHeight())
+        setMinimumHeight(needed);
 }
 
 void StatusLabel::paintEvent(QPaintEvent *)

@@ -24,10 +24,11 @@ public:
     // The lines as drawn at this width.
     QStringList shownLines(int width) const;
 
+    // The height the lines need at this width.
+    int heightAt(int width) const;
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
     // Makes screen readers see the status as a notification; once per program.
     static void InstallAccessibility();
@@ -35,4 +36,10 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // The label's minimum height follows its lines at its own width. (A height-for-width
+    // label would be asked by the status bar what it needs at its narrowest, three lines,
+    // and the window would keep room for them.)
+    void fitHeight();
 };

@@ -97,7 +97,7 @@ protected:
         check(form->rgCommand, form->rgCommand->minimumSizeHint());
         check(form->niAddress, form->niAddress->minimumSizeHint());
         check(form->cbValues, form->cbValues->minimumSizeHint());
-        check(form->StatusText, {1, form->StatusText->heightForWidth(form->StatusText->width())});
+        check(form->StatusText, {1, form->StatusText->heightAt(form->StatusText->width())});
         return faults;
     }
 
@@ -136,6 +136,18 @@ TEST_P(WindowLayoutTest, TheLongestStatusesShowInFull)
         const QStringList lines = form->StatusText->shownLines(form->StatusText->width());
         EXPECT_EQ(lines.join(' '), status) << "nothing is cut";
         EXPECT_EQ(form->width(), width) << "the status wraps rather than widening the window";
+    }
+}
+
+TEST_P(WindowLayoutTest, TheStatusTakesNoMoreLinesThanItsText)
+{
+    for (const QString &status : {QString("Command sent"), LongestStatuses[0], QString("Port opened well")}) {
+        form->StatusText->showStatus(status);
+        settle();
+        // The bar may be a few pixels taller than the text, never a line taller.
+        const int needed = form->StatusText->heightAt(form->StatusText->width());
+        EXPECT_LT(form->StatusText->height(), needed + form->StatusText->fontMetrics().lineSpacing())
+            << status.toStdString();
     }
 }
 
@@ -215,7 +227,7 @@ TEST_F(StatusLabelTest, AMegabyteIsCutToThreeLinesAtOnce)
         clock.start();
         label.showStatus(status);
         const QStringList lines = label.shownLines(label.width());
-        const int height = label.heightForWidth(label.width());
+        const int height = label.heightAt(label.width());
         QCoreApplication::processEvents();
         EXPECT_LT(clock.elapsed(), 500) << "fill " << int(fill.unicode());
         EXPECT_EQ(label.text(), status) << "the text itself is kept whole";
@@ -236,7 +248,7 @@ TEST_F(StatusLabelTest, NarrowWidthsWrapIntoMoreLines)
     EXPECT_EQ(label.shownLines(wide).size(), 1);
     EXPECT_GT(label.shownLines(wide / 2).size(), 1);
     EXPECT_EQ(label.shownLines(wide / 2).join(' '), status);
-    EXPECT_GT(label.heightForWidth(wide / 2), label.heightForWidth(wide));
+    EXPECT_GT(label.heightAt(wide / 2), label.heightAt(wide));
 }
 
 struct Placement {

@@ -74,7 +74,7 @@ session_start_tool() {
 # four fifths of it here; Send sits below the command group, which grows to its captions.
 session_click_port_button()     { xdotool mousemove --window "$window" 202 20 click 1; }
 session_click_settings_button() { xdotool mousemove --window "$window" 64 20 click 1; }
-session_click_send()            { xdotool mousemove --window "$window" 203 338 click 1; }
+session_click_send()            { xdotool mousemove --window "$window" 203 309 click 1; }
 
 # Keys go to the window under the pointer (there is no window manager).
 session_keys() { xdotool mousemove --window "$window" 150 150 key --delay 40 "$@"; }
