@@ -91,7 +91,8 @@ export -f session stop wait_for_speech
 export work orvane
 dbus-run-session -- bash -c session >"$work/session.log" 2>&1
 
-spoken=$(grep -a "SPEECH OUTPUT:" "$work/orca.log" | sed -E "s/^.*SPEECH OUTPUT: '(.*)'.*$/\1/")
+# Lines read: 12:16:55.404143 - SPEECH OUTPUT: 'Command sent.'{'established': False}
+spoken=$(grep -a "SPEECH OUTPUT:" "$work/orca.log" | sed -E "s/^.*SPEECH OUTPUT: '(.*)' ?\{'established.*$/\1/")
 status=0
 expect() { # $1: what must be spoken, in this order after what came before
   local line
@@ -111,6 +112,6 @@ expect "Command sent"
 expect "Port closed well"
 if [ "$status" -ne 0 ]; then
   echo "Orca said:"
-  printf '  %s\n' "$all_spoken"
+  printf '%s\n' "$all_spoken" | sed 's/^/  /'
 fi
 exit "$status"
