@@ -42,6 +42,11 @@ QString text(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+void name(QObject *o, const char *objectName)
+{
+    o->setObjectName(QLatin1String(objectName));
+}
+
 QString withKey(const QString &tip, const QKeySequence &key)
 {
     return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
@@ -78,23 +83,47 @@ int TfrmMain::scaled(int designPixels) const
 // least what its text needs in the desktop's font.
 void TfrmMain::createComponents()
 {
-    auto name = [](QObject *o, const char *objectName) { o->setObjectName(QLatin1String(objectName)); };
-
     designSize = new DesignSize(this);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
+    column->addWidget(createTopPanel(central));
+    column->addWidget(createLowerPanel(central), 1);
+    createStatusBar();
 
-    // The top panel: Port Settings at the left, the port button at the right.
-    Panel1 = new QFrame(central);
+    ComPort = new TComPort(this);
+    connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
+    connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
+    connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);
+    ComDataPacket = new TComDataPacket(this);
+    ComDataPacket->SetComPort(ComPort);
+    ComDataPacket->Size = 100;
+
+    connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
+    connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
+    connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
+    auto *quit = new QShortcut(QuitKey, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    // Enter belongs to the window: it clicks Send from whichever control has the focus.
+    // A default button has no effect in a main window, so the keys are taken here, at the
+    // window itself, before any control or shortcut lookup sees them: the line is on the
+    // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
+    create();
+    windowHandle()->installEventFilter(this);
+}
+
+// Port Settings at the left, the port button at the right.
+QFrame *TfrmMain::createTopPanel(QWidget *parent)
+{
+    Panel1 = new QFrame(parent);
     name(Panel1, "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *top = new QHBoxLayout(Panel1);
     top->setContentsMargins(scaled(32), scaled(8), scaled(32), scaled(8));
     top->setSpacing(scaled(8));
-    column->addWidget(Panel1);
 
     // Speed buttons: they act on a click or their key and never take the keyboard focus.
     btpPortSetting = new QToolButton(Panel1);
@@ -114,15 +143,18 @@ void TfrmMain::createComponents()
     btnStartStop->setToolTip(withKey(QStringLiteral("Open or close the port"), PortKey));
     designSize->keep(btnStartStop, {105, 33});
     top->addWidget(btnStartStop);
+    return Panel1;
+}
 
-    // The lower panel: address, command list, then the value box beside Send.
-    Panel2 = new QFrame(central);
+// The address, the command list, then the value box beside Send.
+QFrame *TfrmMain::createLowerPanel(QWidget *parent)
+{
+    Panel2 = new QFrame(parent);
     name(Panel2, "Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *lower = new QVBoxLayout(Panel2);
     lower->setContentsMargins(scaled(32), scaled(24), scaled(32), scaled(16));
     lower->setSpacing(0);
-    column->addWidget(Panel2, 1);
 
     Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
     name(Label1, "Label1");
@@ -179,37 +211,20 @@ void TfrmMain::createComponents()
     name(btnSend, "btnSend");
     designSize->keep(btnSend, {107, 33});
     sendRow->addWidget(btnSend, 0, Qt::AlignTop);
+    return Panel2;
+}
 
-    // The status text comes first in the bar: room is left after it for more parts.
+// The status text comes first in the bar: room is left after it for more parts. The
+// bar's drawn height (25 at 120 dpi) is less than a line of text takes at any scale, so
+// the bar is as tall as its lines.
+void TfrmMain::createStatusBar()
+{
     StatusBar = statusBar();
     name(StatusBar, "StatusBar");
-    // Its drawn height of 25 is less than one line of text needs at any scale: the bar's
-    // own height, one line or as many as the status takes, is what counts.
     StatusLabel::InstallAccessibility();
     StatusText = new StatusLabel(StatusBar);
     name(StatusText, "StatusText");
     StatusBar->addWidget(StatusText, 1);
-
-    ComPort = new TComPort(this);
-    connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
-    connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
-    connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);
-    ComDataPacket = new TComDataPacket(this);
-    ComDataPacket->SetComPort(ComPort);
-    ComDataPacket->Size = 100;
-
-    connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
-    connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
-    connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
-    auto *quit = new QShortcut(QuitKey, this);
-    connect(quit, &QShortcut::activated, this, &QWidget::close);
-
-    // Enter belongs to the window: it clicks Send from whichever control has the focus.
-    // A default button has no effect in a main window, so the keys are taken here, at the
-    // window itself, before any control or shortcut lookup sees them: the line is on the
-    // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
-    create();
-    windowHandle()->installEventFilter(this);
 }
 
 // The outer size was drawn as 343 x 480 at (302, 329); the frame around the client area

@@ -58,6 +58,9 @@ protected:
 
 private:
     void createComponents();
+    QFrame *createTopPanel(QWidget *parent);
+    QFrame *createLowerPanel(QWidget *parent);
+    void createStatusBar();
     void fitToScreen();
     void FormCreate();
     void AddValueToHistory(const QString &text);
