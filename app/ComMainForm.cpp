@@ -5,10 +5,12 @@
 #include "ComPort.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "DesignSize.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
 #include "PortSetup.h"
 #include "ValueConversion.h"
+#include "WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -17,8 +19,11 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -29,12 +34,24 @@ namespace {
 // Where the port's settings are kept between runs.
 const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
 
-// The layout was drawn at this many pixels per inch.
-constexpr double DesignDpi = 120.0;
+// The keys of the window's actions, shown in the buttons' tooltips.
+const QKeySequence PortKey(Qt::CTRL | Qt::Key_O);
+const QKeySequence SettingsKey(Qt::CTRL | Qt::Key_P);
+const QKeySequence QuitKey(Qt::CTRL | Qt::Key_Q);
 
 QString text(std::string_view s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void name(QObject *o, const char *objectName)
+{
+    o->setObjectName(QLatin1String(objectName));
+}
+
+QString withKey(const QString &tip, const QKeySequence &key)
+{
+    return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
 }
 
 } // namespace
@@ -44,6 +61,7 @@ TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmMain"));
     createComponents();
     FormCreate();
+    fitToScreen();
 }
 
 TfrmMain::~TfrmMain()
@@ -59,89 +77,23 @@ TfrmMain::~TfrmMain()
 
 int TfrmMain::scaled(int designPixels) const
 {
-    return qRound(designPixels * logicalDpiX() / DesignDpi);
+    return DesignSize::Scaled(this, designPixels);
 }
 
+// The controls sit in layouts that keep the drawn arrangement: margins and gaps are the
+// drawn ones scaled to the screen, and each control is at least its drawn size and at
+// least what its text needs in the desktop's font.
 void TfrmMain::createComponents()
 {
-    auto place = [this](QWidget *w, int left, int top, int width, int height) {
-        w->setGeometry(scaled(left), scaled(top), scaled(width), scaled(height));
-    };
-    auto name = [](QObject *o, const char *objectName) { o->setObjectName(QLatin1String(objectName)); };
-
+    designSize = new DesignSize(this);
     auto *central = new QWidget(this);
     auto *column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     setCentralWidget(central);
-
-    Panel1 = new QFrame(central);
-    name(Panel1, "Panel1");
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Panel1->setFixedHeight(scaled(49));
-    column->addWidget(Panel1);
-
-    // Speed buttons: they act on a click and never take the keyboard focus.
-    btnStartStop = new QToolButton(Panel1);
-    name(btnStartStop, "btnStartStop");
-    btnStartStop->setText(QStringLiteral("Open"));
-    btnStartStop->setFocusPolicy(Qt::NoFocus);
-    place(btnStartStop, 200, 8, 105, 33);
-
-    btpPortSetting = new QToolButton(Panel1);
-    name(btpPortSetting, "btpPortSetting");
-    btpPortSetting->setText(QStringLiteral("Port Settings"));
-    btpPortSetting->setFocusPolicy(Qt::NoFocus);
-    place(btpPortSetting, 32, 8, 97, 33);
-
-    Panel2 = new QFrame(central);
-    name(Panel2, "Panel2");
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    column->addWidget(Panel2, 1);
-
-    Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
-    name(Label1, "Label1");
-    place(Label1, 32, 24, 88, 16);
-    Label1->adjustSize(); // labels size to their text, whatever font the desktop gives
-
-    niAddress = new THexEdit(Panel2);
-    name(niAddress, "niAddress");
-    niAddress->setNumBase(ebHex);
-    niAddress->setMinValue(0);
-    niAddress->setMaxValue(0);
-    niAddress->setValidate(false);
-    niAddress->setValue(0);
-    niAddress->setAccessibleName(QStringLiteral("Node Address"));
-    Label1->setBuddy(niAddress);
-    place(niAddress, 32, 40, 105, 24);
-
-    rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
-    name(rgCommand, "rgCommand");
-    new QVBoxLayout(rgCommand);
-    rgCommandItems = new QButtonGroup(rgCommand);
-    rgCommandItems->setExclusive(true);
-    place(rgCommand, 32, 80, 273, 193);
-
-    cbValues = new QComboBox(Panel2);
-    name(cbValues, "cbValues");
-    cbValues->setEditable(true);
-    cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
-    // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
-    cbValues->setCompleter(nullptr);
-    cbValues->addItem(QStringLiteral("0"));
-    cbValues->setAccessibleName(QStringLiteral("Value"));
-    place(cbValues, 32, 304, 145, 24);
-
-    btnSend = new QPushButton(QStringLiteral("Send"), Panel2);
-    name(btnSend, "btnSend");
-    place(btnSend, 198, 304, 107, 33);
-
-    StatusBar = statusBar();
-    name(StatusBar, "StatusBar");
-    StatusBar->setFixedHeight(scaled(25));
-    StatusText = new QLabel(StatusBar);
-    name(StatusText, "StatusText");
-    StatusBar->addWidget(StatusText, 1);
+    column->addWidget(createTopPanel(central));
+    column->addWidget(createLowerPanel(central), 1);
+    createStatusBar();
 
     ComPort = new TComPort(this);
     connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
@@ -154,6 +106,8 @@ void TfrmMain::createComponents()
     connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
     connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
     connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
+    auto *quit = new QShortcut(QuitKey, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
 
     // Enter belongs to the window: it clicks Send from whichever control has the focus.
     // A default button has no effect in a main window, so the keys are taken here, by a
@@ -162,11 +116,131 @@ void TfrmMain::createComponents()
     // and keep their Enter.
     create();
     windowHandle()->installEventFilter(this);
+}
 
-    // The outer size was drawn as 343 x 480; the frame around the client area is the
-    // window manager's, so the client area is what is set here.
-    resize(scaled(337), scaled(446));
-    move(scaled(302), scaled(329));
+// Port Settings at the left, the port button at the right.
+QFrame *TfrmMain::createTopPanel(QWidget *parent)
+{
+    Panel1 = new QFrame(parent);
+    name(Panel1, "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(scaled(32), scaled(8), scaled(32), scaled(8));
+    top->setSpacing(scaled(8));
+
+    // Speed buttons: they act on a click or their key and never take the keyboard focus.
+    btpPortSetting = new QToolButton(Panel1);
+    name(btpPortSetting, "btpPortSetting");
+    btpPortSetting->setText(QStringLiteral("Port Settings"));
+    btpPortSetting->setFocusPolicy(Qt::NoFocus);
+    btpPortSetting->setShortcut(SettingsKey);
+    btpPortSetting->setToolTip(withKey(QStringLiteral("Choose the port and its line settings"), SettingsKey));
+    designSize->keep(btpPortSetting, {97, 33});
+    top->addWidget(btpPortSetting);
+    top->addStretch(1);
+
+    btnStartStop = new QToolButton(Panel1);
+    name(btnStartStop, "btnStartStop");
+    btnStartStop->setFocusPolicy(Qt::NoFocus);
+    setPortCaption(QStringLiteral("Open"));
+    btnStartStop->setToolTip(withKey(QStringLiteral("Open or close the port"), PortKey));
+    designSize->keep(btnStartStop, {105, 33});
+    top->addWidget(btnStartStop);
+    return Panel1;
+}
+
+// The address, the command list, then the value box beside Send.
+QFrame *TfrmMain::createLowerPanel(QWidget *parent)
+{
+    Panel2 = new QFrame(parent);
+    name(Panel2, "Panel2");
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *lower = new QVBoxLayout(Panel2);
+    lower->setContentsMargins(scaled(32), scaled(24), scaled(32), scaled(16));
+    lower->setSpacing(0);
+
+    Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
+    name(Label1, "Label1");
+    designSize->keep(Label1, {88, 16});
+    lower->addWidget(Label1, 0, Qt::AlignLeft);
+
+    niAddress = new THexEdit(Panel2);
+    name(niAddress, "niAddress");
+    niAddress->setNumBase(ebHex);
+    niAddress->setMinValue(0);
+    niAddress->setMaxValue(0);
+    niAddress->setValidate(false);
+    niAddress->setValue(0);
+    niAddress->setAccessibleName(QStringLiteral("Node Address"));
+    Label1->setBuddy(niAddress);
+    designSize->keep(niAddress, {105, 24});
+    lower->addWidget(niAddress, 0, Qt::AlignLeft);
+    lower->addSpacing(scaled(16));
+
+    rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
+    name(rgCommand, "rgCommand");
+    (new QVBoxLayout(rgCommand))->setSpacing(0); // the commands sit as close as drawn
+    rgCommandItems = new QButtonGroup(rgCommand);
+    rgCommandItems->setExclusive(true);
+    designSize->keep(rgCommand, {273, 193});
+    lower->addWidget(rgCommand);
+    lower->addSpacing(scaled(15));
+
+    // "Value" over the value box, as "Node Address" over the address field: a screen
+    // reader names an editable combo box by its text unless a label is tied to it.
+    Label2 = new QLabel(QStringLiteral("Value"), Panel2);
+    name(Label2, "Label2");
+    designSize->keep(Label2, {88, 16});
+    lower->addWidget(Label2, 0, Qt::AlignLeft);
+
+    auto *sendRow = new QHBoxLayout;
+    sendRow->setSpacing(scaled(21));
+    lower->addLayout(sendRow);
+    lower->addStretch(1);
+
+    cbValues = new QComboBox(Panel2);
+    name(cbValues, "cbValues");
+    cbValues->setEditable(true);
+    cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
+    // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
+    cbValues->setCompleter(nullptr);
+    cbValues->addItem(QStringLiteral("0"));
+    cbValues->setAccessibleName(QStringLiteral("Value"));
+    Label2->setBuddy(cbValues);
+    designSize->keep(cbValues, {145, 24});
+    sendRow->addWidget(cbValues, 1, Qt::AlignTop);
+
+    btnSend = new QPushButton(QStringLiteral("Send"), Panel2);
+    name(btnSend, "btnSend");
+    designSize->keep(btnSend, {107, 33});
+    sendRow->addWidget(btnSend, 0, Qt::AlignTop);
+    return Panel2;
+}
+
+// The status text comes first in the bar: room is left after it for more parts. The
+// bar's drawn height (25 at 120 dpi) is less than a line of text takes at any scale, so
+// the bar is as tall as its lines.
+void TfrmMain::createStatusBar()
+{
+    StatusBar = statusBar();
+    name(StatusBar, "StatusBar");
+    StatusLabel::InstallAccessibility();
+    StatusText = new StatusLabel(StatusBar);
+    name(StatusText, "StatusText");
+    StatusBar->addWidget(StatusText, 1);
+}
+
+// The outer size was drawn as 343 x 480 at (302, 329); the frame around the client area
+// is the window manager's, so the client area is what is set here. The controls are
+// polished first, so the size is the one the desktop's font and style need, and the
+// window opens at it rather than growing once shown.
+void TfrmMain::fitToScreen()
+{
+    ensurePolished();
+    designSize->update();
+    layout()->activate();
+    resize(QSize(scaled(337), scaled(446)).expandedTo(minimumSizeHint()));
+    PlaceWindow(*this, {scaled(302), scaled(329)}, {scaled(6), scaled(34)});
 }
 
 void TfrmMain::FormCreate()
@@ -206,13 +280,13 @@ void TfrmMain::OpenClick()
     try {
         if (ComPort->Connected()) {
             ComPort->Close();
-            btnStartStop->setText(QStringLiteral("Open port"));
+            setPortCaption(QStringLiteral("Open port"));
             btnSend->setEnabled(false);
             setStatus(QStringLiteral("Port closed well"));
         } else {
             ComPort->LoadSettings(SettingsPath);
             ComPort->Open();
-            btnStartStop->setText(QStringLiteral("Close port"));
+            setPortCaption(QStringLiteral("Close port"));
             btnSend->setEnabled(true);
             setStatus(QStringLiteral("Port opened well"));
         }
@@ -245,13 +319,13 @@ void TfrmMain::btnSettingsClick()
 // included; Send follows, so it is never enabled on a closed port.
 void TfrmMain::ComPortOpen()
 {
-    btnStartStop->setText(QStringLiteral("Stop"));
+    setPortCaption(QStringLiteral("Stop"));
     btnSend->setEnabled(true);
 }
 
 void TfrmMain::ComPortClose()
 {
-    btnStartStop->setText(QStringLiteral("Start"));
+    setPortCaption(QStringLiteral("Start"));
     btnSend->setEnabled(false);
 }
 
@@ -310,7 +384,15 @@ void TfrmMain::pressDefaultButton()
         btnSend->click();
 }
 
+// A new caption would drop the button's key (Qt makes a button's shortcut its caption's
+// mnemonic): it is given again with each.
+void TfrmMain::setPortCaption(const QString &caption)
+{
+    btnStartStop->setText(caption);
+    btnStartStop->setShortcut(PortKey);
+}
+
 void TfrmMain::setStatus(const QString &text)
 {
-    StatusText->setText(text);
+    StatusText->showStatus(text);
 }

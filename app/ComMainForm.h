@@ -1,7 +1,10 @@
 #pragma once
 
+#include "StatusLabel.h" // complete, so callers can read the status text
+
 #include <QMainWindow>
 
+class DesignSize;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -33,10 +36,11 @@ public:
     THexEdit *niAddress = nullptr;
     QGroupBox *rgCommand = nullptr;
     QButtonGroup *rgCommandItems = nullptr;
+    QLabel *Label2 = nullptr;
     QComboBox *cbValues = nullptr;
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
-    QLabel *StatusText = nullptr;
+    StatusLabel *StatusText = nullptr;
     TComPort *ComPort = nullptr;
     TComDataPacket *ComDataPacket = nullptr;
 
@@ -55,9 +59,16 @@ protected:
 
 private:
     void createComponents();
+    QFrame *createTopPanel(QWidget *parent);
+    QFrame *createLowerPanel(QWidget *parent);
+    void createStatusBar();
+    void fitToScreen();
     void FormCreate();
     void AddValueToHistory(const QString &text);
     void pressDefaultButton();
+    void setPortCaption(const QString &caption);
     void setStatus(const QString &text);
     int scaled(int designPixels) const;
+
+    DesignSize *designSize = nullptr;
 };

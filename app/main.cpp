@@ -1,5 +1,6 @@
 #include "ApplicationTitle.h"
 #include "ComMainForm.h"
+#include "IdleCaret.h"
 #include "QuitOnSignal.h"
 #include "ReturnKeyFilter.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvane/orvane.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QuitOnSignal quitOnSignal;
+    IdleCaret idleCaret;
 
     TfrmMain frmMain;
     frmMain.show();

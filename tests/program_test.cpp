@@ -1,5 +1,6 @@
-// The real program under a real X server, driven by real clicks and keys: it sends, and
-// it ends cleanly whenever it is told to, releasing the port.
+// The real program under a real X server, driven by real clicks and keys: it sends, it
+// does the whole job from the keyboard alone, and it ends cleanly whenever it is told
+// to, releasing the port.
 #include "QtPrinters.h"
 #include "TestSupport.h"
 
@@ -13,24 +14,32 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// Whether the program has the port open, waiting up to five seconds for it to.
-bool heldWithin5s(const PtyPair &pty)
+// Whether this comes true within five seconds.
+bool within5s(const std::function<bool()> &condition)
 {
     QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired()) {
-        if (!OpenError(pty.slavePath()).empty())
+        if (condition())
             return true;
         QThread::msleep(20);
     }
     return false;
+}
+
+// Whether the program has the port open, waiting up to five seconds for it to.
+bool heldWithin5s(const PtyPair &pty)
+{
+    return within5s([&pty] { return !OpenError(pty.slavePath()).empty(); });
 }
 
 class ProgramTest : public testing::Test
@@ -76,6 +85,11 @@ protected:
         driver->clickAt(window, at.x(), at.y());
     }
 
+    QString storedBaudRate() const
+    {
+        return QSettings(home.settingsFile(), QSettings::IniFormat).value("ComPort/BaudRate").toString();
+    }
+
     XServer x;
     std::optional<XDriver> driver;
     TempConfigHome home;
@@ -92,6 +106,35 @@ TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
     driver->keys({"Return"});
     EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n");
     endAndExpectClean();
+}
+
+TEST_F(ProgramTest, TheWholeJobWithoutAMouse)
+{
+    driver->focus(window);
+    driver->keys({"ctrl+o"}, 60);
+    ASSERT_TRUE(heldWithin5s(pty)) << "Ctrl+O opens the port";
+
+    // The address field has the focus from the start; then the commands, then the value.
+    driver->keys({"End", "BackSpace", "BackSpace", "2", "a"}, 60);
+    driver->keys({"Tab", "Down", "Down", "Down"}, 60); // Acceleration ratio
+    driver->keys({"Tab", "ctrl+a", "3", "0", "0", "Return"}, 60);
+    EXPECT_EQ(pty.read(11, 5000), "2A A 12C \r\n");
+
+    driver->keys({"ctrl+p"}, 60);
+    const XWindowId setup = driver->waitForWindow("Setup");
+    ASSERT_NE(setup, 0u) << "Ctrl+P opens Port Settings";
+    driver->focus(setup);
+    driver->keys({"Tab", "Down", "Return"}, 60); // the next baud rate, then OK
+    EXPECT_TRUE(within5s([this] { return storedBaudRate() == "14400"; })) << storedBaudRate().toStdString();
+
+    driver->focus(window);
+    driver->keys({"ctrl+o"}, 60);
+    EXPECT_TRUE(within5s([this] { return OpenError(pty.slavePath()).empty(); })) << "Ctrl+O closes the port";
+
+    driver->keys({"ctrl+q"}, 60);
+    ASSERT_TRUE(program.waitForFinished(5000)) << "Ctrl+Q closes the window and so ends the program";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
 }
 
 // Return and keypad Enter send from the field that has the focus; with a modifier held

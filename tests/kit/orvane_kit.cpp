@@ -18,7 +18,7 @@ const char *const Usage = R"(usage: orvane-kit COMMAND ARGUMENTS
   window TITLE            wait for the visible window with this title; print its id
   point CONTROL           print where the main window's control sits, as "FX,FY" fractions
   click WINDOW CONTROL    click the main window's control (an object name, e.g. btnStartStop)
-  keys WINDOW KEY...      give WINDOW the keyboard and press each KEY (Return, Tab, ctrl+a)
+  keys WINDOW [KEY...]    give WINDOW the keyboard and press each KEY (Return, Tab, ctrl+a)
   type WINDOW TEXT        give WINDOW the keyboard and type TEXT (printable ASCII)
 )";
 
@@ -55,7 +55,7 @@ int run(const std::vector<std::string> &args)
         XDriver().clickAt(windowId(args[1]), at.x(), at.y());
         return 0;
     }
-    if ((command == "keys" && count >= 3) || (command == "type" && count == 3)) {
+    if ((command == "keys" && count >= 2) || (command == "type" && count == 3)) {
         XDriver x;
         x.focus(windowId(args[1]));
         if (command == "keys")
