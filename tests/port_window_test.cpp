@@ -208,8 +208,7 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
 
     Pty other;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->addItem(other.slavePath()); // as if the system listed it
-        dialog->cbPort->setCurrentText(other.slavePath());
+        dialog->cbPort->setEditText(other.slavePath()); // typed: the system does not list it
         dialog->accept();
     });
     EXPECT_EQ(caption(), "Stop");
@@ -226,8 +225,7 @@ TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
 
     QString message;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->addItem("ttyGoneAdapter7");
-        dialog->cbPort->setCurrentText("ttyGoneAdapter7");
+        dialog->cbPort->setEditText("ttyGoneAdapter7");
         OnNextModal([&](QWidget *box) {
             message = qobject_cast<QMessageBox *>(box)->text();
             box->close();
@@ -259,6 +257,35 @@ TEST_F(PortWindowTest, ClosingTheWindowReleasesAnOpenPort)
     ASSERT_EQ(OpenError(pty.slavePath()), "Unable to open com port (win error code: 16)");
     form.reset();
     EXPECT_EQ(OpenError(pty.slavePath()), "");
+}
+
+TEST_F(PortWindowTest, TheStoredPortSurvivesTheDialogWhileItsAdapterIsUnplugged)
+{
+    storePort("ttyUSB7"); // not plugged in
+    runSettings([](TComSetupFrm *dialog) {
+        EXPECT_EQ(dialog->cbPort->currentText(), "ttyUSB7");
+        EXPECT_EQ(dialog->lblPortInfo->text(), "not present");
+        dialog->cbBaudRate->setCurrentText("19200");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("Port"), "ttyUSB7");
+    EXPECT_EQ(stored("BaudRate"), "19200");
+}
+
+TEST_F(PortWindowTest, ACustomRateFromTheDialogIsStoredAndUsed)
+{
+    storePort(pty.slavePath());
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("Custom");
+        dialog->cbCustomBaudRate->setEditText("460800");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("BaudRate"), "Custom");
+    EXPECT_EQ(stored("CustomBaudRate"), "460800");
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well");
+    EXPECT_EQ(form->ComPort->Settings().BaudRate, brCustom);
+    EXPECT_EQ(form->ComPort->Settings().CustomBaudRate, 460800);
 }
 
 } // namespace
