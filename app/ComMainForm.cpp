@@ -5,6 +5,7 @@
 #include "ComPort.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "ConnectionStatus.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
 #include "PortSetup.h"
@@ -144,6 +145,8 @@ void TfrmMain::createComponents()
     StatusBar->addWidget(StatusText, 1);
 
     ComPort = new TComPort(this);
+    ConnectionStatus = new TConnectionStatus(*ComPort, StatusBar);
+    StatusBar->addPermanentWidget(ConnectionStatus);
     connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
     connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
     connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);

@@ -13,6 +13,7 @@ class QToolButton;
 class EComPort;
 class TComDataPacket;
 class TComPort;
+class TConnectionStatus;
 class THexEdit;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
@@ -37,6 +38,7 @@ public:
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
     QLabel *StatusText = nullptr;
+    TConnectionStatus *ConnectionStatus = nullptr;
     TComPort *ComPort = nullptr;
     TComDataPacket *ComDataPacket = nullptr;
 

@@ -7,6 +7,7 @@
 #include "ComMainForm.h"
 #include "ComPort.h"
 #include "ComSetupFrm.h"
+#include "ConnectionStatus.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <termios.h>
 
 namespace {
 
@@ -44,6 +47,7 @@ public:
     }
 
     QString status() const { return form->StatusText->text(); }
+    QString connection() const { return form->ConnectionStatus->isVisible() ? form->ConnectionStatus->text() : QString(); }
     QString caption() const { return form->btnStartStop->text(); }
     void clickPort() { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); }
 
@@ -286,6 +290,65 @@ TEST_F(PortWindowTest, ACustomRateFromTheDialogIsStoredAndUsed)
     EXPECT_EQ(status(), "Port opened well");
     EXPECT_EQ(form->ComPort->Settings().BaudRate, brCustom);
     EXPECT_EQ(form->ComPort->Settings().CustomBaudRate, 460800);
+}
+
+TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
+{
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8()
+                           + "\nBaudRate=115200\nDataBits=8\nStopBits=2\nParity=None\nFlowControl=Hardware\n");
+    EXPECT_EQ(connection(), "") << "closed";
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well") << "the status text is as it was";
+    EXPECT_EQ(connection(), pty.slavePath() + " · 115200 8N2 RTS/CTS");
+
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("9600");
+        dialog->cbDataBits->setCurrentText("8");
+        dialog->cbStopBits->setCurrentText("1");
+        dialog->cbFlowControl->setCurrentText("None");
+        dialog->accept();
+    });
+    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1") << "a change on the open port shows at once";
+
+    Pty other;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbPort->setEditText(other.slavePath());
+        dialog->accept();
+    });
+    EXPECT_EQ(connection(), other.slavePath() + " · 9600 8N1") << "reopened on the new device";
+
+    clickPort();
+    EXPECT_EQ(connection(), "");
+}
+
+TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+
+    QString message;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("19200");
+        dialog->cbParity->setCurrentText("Even"); // a pseudo-terminal drops parity
+        OnNextModal([&](QWidget *box) {
+            message = qobject_cast<QMessageBox *>(box)->text();
+            box->close();
+        });
+        dialog->accept();
+    });
+    EXPECT_EQ(message, "SetCommState function failed (win error code: 22)") << "no full stop after a bracket";
+    EXPECT_TRUE(form->ComPort->Connected());
+    EXPECT_TRUE(form->btnSend->isEnabled());
+    EXPECT_EQ(caption(), "Close port");
+    EXPECT_EQ(stored("BaudRate"), "9600") << "nothing is stored";
+    EXPECT_EQ(stored("Parity"), "None");
+
+    termios line;
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), B9600) << "the old line";
+    EXPECT_EQ(line.c_cflag & PARENB, 0u);
+    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1");
 }
 
 } // namespace
