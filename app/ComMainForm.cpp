@@ -8,6 +8,7 @@
 #include "ConnectionStatus.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
+#include "PortHintLabel.h"
 #include "PortSetup.h"
 #include "ValueConversion.h"
 
@@ -143,6 +144,9 @@ void TfrmMain::createComponents()
     StatusText = new QLabel(StatusBar);
     name(StatusText, "StatusText");
     StatusBar->addWidget(StatusText, 1);
+    // What a port error means, beside the status; a line of its own, as it takes a sentence.
+    StatusHint = new TPortHintLabel(central);
+    column->addWidget(StatusHint);
 
     ComPort = new TComPort(this);
     ConnectionStatus = new TConnectionStatus(*ComPort, StatusBar);
@@ -219,7 +223,7 @@ void TfrmMain::OpenClick()
             setStatus(QStringLiteral("Port opened well"));
         }
     } catch (const EComPort &e) {
-        setStatus(QStringLiteral("Error: ") + e.message());
+        showPortError(e);
     } catch (...) {
         setStatus(QStringLiteral("Error happened during opening the port, check settings"));
     }
@@ -259,7 +263,7 @@ void TfrmMain::ComPortClose()
 
 void TfrmMain::ComPortLost(const EComPort &error)
 {
-    setStatus(QStringLiteral("Error: ") + error.message());
+    showPortError(error);
 }
 
 void TfrmMain::btnSendClick()
@@ -315,4 +319,11 @@ void TfrmMain::pressDefaultButton()
 void TfrmMain::setStatus(const QString &text)
 {
     StatusText->setText(text);
+    StatusHint->Clear();
+}
+
+void TfrmMain::showPortError(const EComPort &error)
+{
+    setStatus(QStringLiteral("Error: ") + error.message());
+    StatusHint->ShowFor(error, ComPort->Settings().Port);
 }

@@ -14,6 +14,7 @@ class EComPort;
 class TComDataPacket;
 class TComPort;
 class TConnectionStatus;
+class TPortHintLabel;
 class THexEdit;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
@@ -38,6 +39,7 @@ public:
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
     QLabel *StatusText = nullptr;
+    TPortHintLabel *StatusHint = nullptr;
     TConnectionStatus *ConnectionStatus = nullptr;
     TComPort *ComPort = nullptr;
     TComDataPacket *ComDataPacket = nullptr;
@@ -61,5 +63,6 @@ private:
     void AddValueToHistory(const QString &text);
     void pressDefaultButton();
     void setStatus(const QString &text);
+    void showPortError(const EComPort &error);
     int scaled(int designPixels) const;
 };

@@ -8,10 +8,12 @@
 #include "ComPort.h"
 #include "ComSetupFrm.h"
 #include "ConnectionStatus.h"
+#include "PortHintLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -47,6 +49,7 @@ public:
     }
 
     QString status() const { return form->StatusText->text(); }
+    QString hint() const { return form->StatusHint->isVisible() ? form->StatusHint->text() : QString(); }
     QString connection() const { return form->ConnectionStatus->isVisible() ? form->ConnectionStatus->text() : QString(); }
     QString caption() const { return form->btnStartStop->text(); }
     void clickPort() { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); }
@@ -349,6 +352,37 @@ TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
     EXPECT_EQ(::cfgetospeed(&line), B9600) << "the old line";
     EXPECT_EQ(line.c_cflag & PARENB, 0u);
     EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1");
+}
+
+TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
+{
+    // A program elsewhere holds the port: the hint names it.
+    QProcess holder;
+    holder.setStandardInputFile(pty.slavePath());
+    holder.start("sleep", {"30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    storePort(pty.slavePath());
+    // The pseudo-terminal is not exclusive to its holder: take it the way an open port is.
+    TfrmMain otherWindow;
+    QTest::mouseClick(otherWindow.btnStartStop, Qt::LeftButton);
+    ASSERT_EQ(otherWindow.StatusText->text(), "Port opened well");
+
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 16)") << "the status text stays as it is";
+    EXPECT_TRUE(hint().startsWith("In use by ")) << hint().toStdString();
+    EXPECT_TRUE(hint().contains(QStringLiteral("sleep (process %1)").arg(holder.processId()))) << hint().toStdString();
+    holder.kill();
+    holder.waitForFinished();
+
+    storePort("ttyNoSuchAdapter9");
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 2)");
+    EXPECT_EQ(hint(), "No such port: the adapter is not plugged in, or another port is meant (Port Settings).");
+
+    storePort(pty.slavePath(), "Custom"); // no CustomBaudRate: no code, no hint
+    clickPort();
+    EXPECT_EQ(status(), "Error: Failed to load settings");
+    EXPECT_EQ(hint(), "");
 }
 
 } // namespace
