@@ -354,6 +354,36 @@ TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
     EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1");
 }
 
+TEST_F(PortWindowTest, APartialLoadWhileOpenAppliesWhatWasReadThenTellsOfIt)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    Pty other;
+    home.writeSettingsFile("[ComPort]\nPort=" + other.slavePath().toUtf8()
+                           + "\nBaudRate=Custom\nCustomBaudRate=fast\nParity=Odd\n");
+
+    QString captionAtTheMessage;
+    std::string otherAtTheMessage;
+    OnNextModal([&](QWidget *box) {
+        EXPECT_EQ(qobject_cast<QMessageBox *>(box)->text(), "Cannot load port settings, use dialog box for set-up");
+        captionAtTheMessage = caption();
+        otherAtTheMessage = OpenError(other.slavePath());
+        box->close();
+    });
+    bool dialogShown = false;
+    OnNextModal([&](QWidget *dialog) {
+        dialogShown = true;
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    QTest::mouseClick(form->btpPortSetting, Qt::LeftButton);
+
+    EXPECT_EQ(captionAtTheMessage, "Stop") << "the port read before the failure reopened first";
+    EXPECT_EQ(otherAtTheMessage, "Unable to open com port (win error code: 16)");
+    EXPECT_EQ(OpenError(pty.slavePath()), "") << "the first device was released";
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(form->ComPort->Settings().Parity.Bits, prNone) << "nothing after the failure is read";
+}
+
 TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
 {
     // A program elsewhere holds the port: the hint names it.
