@@ -3,11 +3,17 @@
 #include "ComPort.h"
 #include "SettingsRecord.h"
 
-QString ConnectionText(const TComSettings &settings)
+namespace {
+
+constexpr int NameCharacters = 24; // ttyUSB0, /dev/ttyACM0, /dev/pts/12 fit whole
+const QString Separator = QStringLiteral(" · ");
+
+} // namespace
+
+QString LineText(const TComSettings &settings)
 {
     static const char ParityLetters[] = {'N', 'O', 'E', 'M', 'S'};
-    QString text = settings.Port + QStringLiteral(" · ")
-                   + QString::number(Settings::BaudRateValue(settings.BaudRate, settings.CustomBaudRate)) + u' '
+    QString text = QString::number(Settings::BaudRateValue(settings.BaudRate, settings.CustomBaudRate)) + u' '
                    + Settings::DataBitsTexts().at(settings.DataBits) + QLatin1Char(ParityLetters[settings.Parity.Bits])
                    + Settings::StopBitsTexts().at(settings.StopBits);
     switch (Settings::FlowControlOf(settings.FlowControl)) {
@@ -24,6 +30,11 @@ QString ConnectionText(const TComSettings &settings)
     return text;
 }
 
+QString ConnectionText(const TComSettings &settings)
+{
+    return settings.Port + Separator + LineText(settings);
+}
+
 TConnectionStatus::TConnectionStatus(const TComPort &port, QWidget *parent) : QLabel(parent), m_port(port)
 {
     setObjectName(QStringLiteral("ConnectionStatus"));
@@ -35,6 +46,14 @@ TConnectionStatus::TConnectionStatus(const TComPort &port, QWidget *parent) : QL
 
 void TConnectionStatus::follow()
 {
-    setText(m_port.Connected() ? ConnectionText(m_port.Settings()) : QString());
-    setVisible(m_port.Connected());
+    const bool open = m_port.Connected();
+    const TComSettings &settings = m_port.Settings();
+    const QString line = Separator + LineText(settings);
+    // A by-id path would push the window wider: the middle of the name goes, the line
+    // stays, and the whole text is in the tool tip.
+    const int room = fontMetrics().averageCharWidth() * NameCharacters;
+    setText(open ? fontMetrics().elidedText(settings.Port, Qt::ElideMiddle, room) + line : QString());
+    setToolTip(open ? ConnectionText(settings) : QString());
+    setAccessibleName(toolTip());
+    setVisible(open);
 }

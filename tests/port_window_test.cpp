@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -322,6 +323,19 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
 
     clickPort();
     EXPECT_EQ(connection(), "");
+
+    // A long by-id name is shortened in the middle and kept whole in the tool tip.
+    QTemporaryDir byId;
+    const QString link = byId.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
+    storePort(link);
+    const int widthBefore = form->width();
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+    EXPECT_TRUE(connection().endsWith("port0 · 9600 8N1")) << connection().toStdString();
+    EXPECT_TRUE(connection().contains(QChar(0x2026))) << connection().toStdString();
+    EXPECT_EQ(form->ConnectionStatus->toolTip(), link + " · 9600 8N1");
+    EXPECT_EQ(form->width(), widthBefore);
 }
 
 TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
