@@ -5,9 +5,11 @@
 #include "ComPort.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
+#include "ConnectionStatus.h"
 #include "DesignSize.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
+#include "PortHintLabel.h"
 #include "PortSetup.h"
 #include "ValueConversion.h"
 #include "WindowPlacement.h"
@@ -93,9 +95,14 @@ void TfrmMain::createComponents()
     setCentralWidget(central);
     column->addWidget(createTopPanel(central));
     column->addWidget(createLowerPanel(central), 1);
+    // What a port error means, beside the status; a line of its own, as it takes a sentence.
+    StatusHint = new TPortHintLabel(central);
+    column->addWidget(StatusHint);
     createStatusBar();
 
     ComPort = new TComPort(this);
+    ConnectionStatus = new TConnectionStatus(*ComPort, StatusBar);
+    StatusBar->addPermanentWidget(ConnectionStatus);
     connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
     connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
     connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);
@@ -291,7 +298,7 @@ void TfrmMain::OpenClick()
             setStatus(QStringLiteral("Port opened well"));
         }
     } catch (const EComPort &e) {
-        setStatus(QStringLiteral("Error: ") + e.message());
+        showPortError(e);
     } catch (...) {
         setStatus(QStringLiteral("Error happened during opening the port, check settings"));
     }
@@ -331,7 +338,7 @@ void TfrmMain::ComPortClose()
 
 void TfrmMain::ComPortLost(const EComPort &error)
 {
-    setStatus(QStringLiteral("Error: ") + error.message());
+    showPortError(error);
 }
 
 void TfrmMain::btnSendClick()
@@ -395,4 +402,11 @@ void TfrmMain::setPortCaption(const QString &caption)
 void TfrmMain::setStatus(const QString &text)
 {
     StatusText->showStatus(text);
+    StatusHint->Clear();
+}
+
+void TfrmMain::showPortError(const EComPort &error)
+{
+    setStatus(QStringLiteral("Error: ") + error.message());
+    StatusHint->ShowFor(error, ComPort->Settings().Port);
 }

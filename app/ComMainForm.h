@@ -16,6 +16,8 @@ class QToolButton;
 class EComPort;
 class TComDataPacket;
 class TComPort;
+class TConnectionStatus;
+class TPortHintLabel;
 class THexEdit;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
@@ -41,6 +43,8 @@ public:
     QPushButton *btnSend = nullptr;
     QStatusBar *StatusBar = nullptr;
     StatusLabel *StatusText = nullptr;
+    TPortHintLabel *StatusHint = nullptr;
+    TConnectionStatus *ConnectionStatus = nullptr;
     TComPort *ComPort = nullptr;
     TComDataPacket *ComDataPacket = nullptr;
 
@@ -68,6 +72,7 @@ private:
     void pressDefaultButton();
     void setPortCaption(const QString &caption);
     void setStatus(const QString &text);
+    void showPortError(const EComPort &error);
     int scaled(int designPixels) const;
 
     DesignSize *designSize = nullptr;

@@ -28,10 +28,16 @@ void TComPort::applyLine(int fd) const
 {
     LineSettings::KernelTermios line;
     int err = SerialDevice::GetLine(fd, line);
-    if (err == 0)
-        err = LineSettings::BuildTermios(m_settings, line);
+    if (err != 0)
+        throw EComPort(QStringLiteral("SetCommState function failed"), err);
+    const LineSettings::KernelTermios before = line;
+    err = LineSettings::BuildTermios(m_settings, line);
     if (err == 0)
         err = SerialDevice::SetLine(fd, line);
+    // A driver that dropped one setting may have taken the others: the port goes on with
+    // the line it had, not with half of the new one.
+    if (err != 0)
+        SerialDevice::SetLine(fd, before);
     const LineSettings::ModemLines lines = LineSettings::ModemLinesFor(m_settings.FlowControl);
     if (err == 0)
         err = SerialDevice::SetModemLines(fd, lines.dtr, lines.rts);
@@ -124,6 +130,7 @@ void TComPort::SetSettings(const TComSettings &settings)
         return;
     }
     applyLine(m_fd);
+    emit LineChanged();
 }
 
 void TComPort::LoadSettings(const QString &settingsPath)

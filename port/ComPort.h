@@ -44,6 +44,8 @@ public:
 signals:
     void AfterOpen();
     void AfterClose();
+    // New line settings took effect on the open port (a new port name reopens instead).
+    void LineChanged();
     void BytesReceived(const QByteArray &bytes);
     // The device went away (an adapter pulled, the other end closed) and the port closed
     // itself; AfterClose has run by then. The error is what a failed call would have raised.

@@ -9,18 +9,24 @@
 #include "ComMainForm.h"
 #include "ComPort.h"
 #include "ComSetupFrm.h"
+#include "ConnectionStatus.h"
+#include "PortHintLabel.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <termios.h>
 
 namespace {
 
@@ -46,6 +52,8 @@ public:
     }
 
     QString status() const { return form->StatusText->text(); }
+    QString hint() const { return form->StatusHint->isVisible() ? form->StatusHint->text() : QString(); }
+    QString connection() const { return form->ConnectionStatus->isVisible() ? form->ConnectionStatus->text() : QString(); }
     QString caption() const { return form->btnStartStop->text(); }
     void clickPort() { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); }
 
@@ -210,8 +218,7 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
 
     PtyPair other;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->addItem(other.slavePath()); // as if the system listed it
-        dialog->cbPort->setCurrentText(other.slavePath());
+        dialog->cbPort->setEditText(other.slavePath()); // typed: the system does not list it
         dialog->accept();
     });
     EXPECT_EQ(caption(), "Stop");
@@ -228,8 +235,7 @@ TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
 
     QString message;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->addItem("ttyGoneAdapter7");
-        dialog->cbPort->setCurrentText("ttyGoneAdapter7");
+        dialog->cbPort->setEditText("ttyGoneAdapter7");
         OnNextModal([&](QWidget *box) {
             message = qobject_cast<QMessageBox *>(box)->text();
             box->close();
@@ -261,6 +267,168 @@ TEST_F(PortWindowTest, ClosingTheWindowReleasesAnOpenPort)
     ASSERT_EQ(OpenError(pty.slavePath()), "Unable to open com port (win error code: 16)");
     form.reset();
     EXPECT_EQ(OpenError(pty.slavePath()), "");
+}
+
+TEST_F(PortWindowTest, TheStoredPortSurvivesTheDialogWhileItsAdapterIsUnplugged)
+{
+    storePort("ttyUSB7"); // not plugged in
+    runSettings([](TComSetupFrm *dialog) {
+        EXPECT_EQ(dialog->cbPort->currentText(), "ttyUSB7");
+        EXPECT_EQ(dialog->lblPortInfo->text(), "not present");
+        dialog->cbBaudRate->setCurrentText("19200");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("Port"), "ttyUSB7");
+    EXPECT_EQ(stored("BaudRate"), "19200");
+}
+
+TEST_F(PortWindowTest, ACustomRateFromTheDialogIsStoredAndUsed)
+{
+    storePort(pty.slavePath());
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("Custom");
+        dialog->cbCustomBaudRate->setEditText("460800");
+        dialog->accept();
+    });
+    EXPECT_EQ(stored("BaudRate"), "Custom");
+    EXPECT_EQ(stored("CustomBaudRate"), "460800");
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well");
+    EXPECT_EQ(form->ComPort->Settings().BaudRate, brCustom);
+    EXPECT_EQ(form->ComPort->Settings().CustomBaudRate, 460800);
+}
+
+TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
+{
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8()
+                           + "\nBaudRate=115200\nDataBits=8\nStopBits=2\nParity=None\nFlowControl=Hardware\n");
+    EXPECT_EQ(connection(), "") << "closed";
+    clickPort();
+    EXPECT_EQ(status(), "Port opened well") << "the status text is as it was";
+    EXPECT_EQ(connection(), pty.slavePath() + " · 115200 8N2 RTS/CTS");
+
+    runSettings([](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("9600");
+        dialog->cbDataBits->setCurrentText("8");
+        dialog->cbStopBits->setCurrentText("1");
+        dialog->cbFlowControl->setCurrentText("None");
+        dialog->accept();
+    });
+    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1") << "a change on the open port shows at once";
+
+    PtyPair other;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbPort->setEditText(other.slavePath());
+        dialog->accept();
+    });
+    EXPECT_EQ(connection(), other.slavePath() + " · 9600 8N1") << "reopened on the new device";
+
+    clickPort();
+    EXPECT_EQ(connection(), "");
+
+    // A long by-id name is shortened in the middle and kept whole in the tool tip.
+    QTemporaryDir byId;
+    const QString link = byId.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
+    storePort(link);
+    const int widthBefore = form->width();
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+    EXPECT_TRUE(connection().endsWith("ort0 · 9600 8N1")) << connection().toStdString();
+    EXPECT_TRUE(connection().contains(QChar(0x2026))) << connection().toStdString();
+    EXPECT_EQ(form->ConnectionStatus->toolTip(), link + " · 9600 8N1");
+    EXPECT_EQ(form->width(), widthBefore);
+}
+
+TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    ASSERT_EQ(status(), "Port opened well");
+
+    QString message;
+    runSettings([&](TComSetupFrm *dialog) {
+        dialog->cbBaudRate->setCurrentText("19200");
+        dialog->cbParity->setCurrentText("Even"); // a pseudo-terminal drops parity
+        OnNextModal([&](QWidget *box) {
+            message = qobject_cast<QMessageBox *>(box)->text();
+            box->close();
+        });
+        dialog->accept();
+    });
+    EXPECT_EQ(message, "SetCommState function failed (win error code: 22)") << "no full stop after a bracket";
+    EXPECT_TRUE(form->ComPort->Connected());
+    EXPECT_TRUE(form->btnSend->isEnabled());
+    EXPECT_EQ(caption(), "Close port");
+    EXPECT_EQ(stored("BaudRate"), "9600") << "nothing is stored";
+    EXPECT_EQ(stored("Parity"), "None");
+
+    termios line;
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &line), 0);
+    EXPECT_EQ(::cfgetospeed(&line), B9600) << "the old line";
+    EXPECT_EQ(line.c_cflag & PARENB, 0u);
+    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1");
+}
+
+TEST_F(PortWindowTest, APartialLoadWhileOpenAppliesWhatWasReadThenTellsOfIt)
+{
+    storePort(pty.slavePath());
+    clickPort();
+    PtyPair other;
+    home.writeSettingsFile("[ComPort]\nPort=" + other.slavePath().toUtf8()
+                           + "\nBaudRate=Custom\nCustomBaudRate=fast\nParity=Odd\n");
+
+    QString captionAtTheMessage;
+    std::string otherAtTheMessage;
+    OnNextModal([&](QWidget *box) {
+        EXPECT_EQ(qobject_cast<QMessageBox *>(box)->text(), "Cannot load port settings, use dialog box for set-up");
+        captionAtTheMessage = caption();
+        otherAtTheMessage = OpenError(other.slavePath());
+        box->close();
+    });
+    bool dialogShown = false;
+    OnNextModal([&](QWidget *dialog) {
+        dialogShown = true;
+        static_cast<QDialog *>(dialog)->reject();
+    });
+    QTest::mouseClick(form->btpPortSetting, Qt::LeftButton);
+
+    EXPECT_EQ(captionAtTheMessage, "Stop") << "the port read before the failure reopened first";
+    EXPECT_EQ(otherAtTheMessage, "Unable to open com port (win error code: 16)");
+    EXPECT_EQ(OpenError(pty.slavePath()), "") << "the first device was released";
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(form->ComPort->Settings().Parity.Bits, prNone) << "nothing after the failure is read";
+}
+
+TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
+{
+    // A program elsewhere holds the port: the hint names it.
+    QProcess holder;
+    holder.setStandardInputFile(pty.slavePath());
+    holder.start("sleep", {"30"});
+    ASSERT_TRUE(holder.waitForStarted());
+    storePort(pty.slavePath());
+    // The pseudo-terminal is not exclusive to its holder: take it the way an open port is.
+    TfrmMain otherWindow;
+    QTest::mouseClick(otherWindow.btnStartStop, Qt::LeftButton);
+    ASSERT_EQ(otherWindow.StatusText->text(), "Port opened well");
+
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 16)") << "the status text stays as it is";
+    EXPECT_TRUE(hint().startsWith("In use by ")) << hint().toStdString();
+    EXPECT_TRUE(hint().contains(QStringLiteral("sleep (process %1)").arg(holder.processId()))) << hint().toStdString();
+    holder.kill();
+    holder.waitForFinished();
+
+    storePort("ttyNoSuchAdapter9");
+    clickPort();
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 2)");
+    EXPECT_EQ(hint(), "No such port: the adapter is not plugged in, or another port is meant (Port Settings).");
+
+    storePort(pty.slavePath(), "Custom"); // no CustomBaudRate: no code, no hint
+    clickPort();
+    EXPECT_EQ(status(), "Error: Failed to load settings");
+    EXPECT_EQ(hint(), "");
 }
 
 } // namespace

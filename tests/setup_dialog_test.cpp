@@ -1,6 +1,6 @@
-// The setup dialog's lists and what OK makes of them.
+// The setup dialog: the port list it offers (system ports, by-id links, the stored port
+// whatever becomes of it), the port box, the custom rate, and what OK makes of them.
 #include "QtPrinters.h"
-
 #include "PtyPair.h"
 
 #include "ComSetupFrm.h"
@@ -9,8 +9,12 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,15 +23,101 @@ using namespace PortNames;
 
 namespace {
 
-TEST(SetupPortNames, SortsWithoutCaseAndKeepsAVirtualCurrentPort)
+QStringList namesOf(const QList<PortChoice> &choices)
+{
+    QStringList names;
+    for (const PortChoice &c : choices)
+        names << c.name;
+    return names;
+}
+
+// A port lister over fixed system ports, as the dialog asks for it.
+TPortBox::Lister listing(const QStringList &systemPorts, const QString &currentPort)
+{
+    return [=] { return SetupPortList(systemPorts, {}, {}, currentPort); };
+}
+
+TEST(SetupPortList, SortsWithoutCaseAndAlwaysHoldsTheCurrentPort)
 {
     PtyPair pty;
-    EXPECT_EQ(SetupPortNames({"ttyS2", "COM2", "com10", "ttyACM0"}, "ttyS2"),
-              QStringList({"com10", "COM2", "ttyACM0", "ttyS2"})) << "as text: COM10 before COM2";
-    EXPECT_EQ(SetupPortNames({"ttyUSB0"}, pty.slavePath()), QStringList({pty.slavePath(), "ttyUSB0"}));
-    EXPECT_EQ(SetupPortNames({"ttyUSB0"}, "TTYUSB0"), QStringList({"ttyUSB0"})) << "listed already";
-    EXPECT_EQ(SetupPortNames({"ttyUSB0"}, "/dev/no-such-port"), QStringList({"ttyUSB0"}));
-    EXPECT_EQ(SetupPortNames({"ttyUSB0"}, "/etc/hostname"), QStringList({"ttyUSB0"})) << "not a device";
+    const struct {
+        const char *what;
+        QString current;
+        QList<PortChoice> expected;
+    } cases[] = {
+        {"as text: COM10 before COM2", "ttyS2",
+         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
+        {"listed already, in another case", "TTYACM0",
+         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
+        {"a pseudo-terminal the system does not list", pty.slavePath(),
+         {{pty.slavePath(), "", true}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
+          {"ttyS2", "", true}}},
+        {"an adapter that is unplugged", "ttyUSB7",
+         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true},
+          {"ttyUSB7", "not present", false}}},
+        {"a file that is no device", "/etc/hostname",
+         {{"/etc/hostname", "not present", false}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
+          {"ttyS2", "", true}}},
+        {"no port stored", "", {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SetupPortList({"ttyS2", "COM2", "com10", "ttyACM0"}, {}, {}, c.current), c.expected) << c.what;
+
+    EXPECT_EQ(SetupPortList({"ttyUSB0", "ttyS0"}, {}, {{"/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A50285BI"}}, ""),
+              QList<PortChoice>({{"ttyS0", "", true}, {"ttyUSB0", "FTDI FT232R USB UART, serial A50285BI", true}}))
+        << "a system port is described by its adapter";
+}
+
+// A by-id folder of the test's own, with links to pseudo-terminals standing for adapters.
+class ByIdFolderTest : public testing::Test
+{
+public:
+    void link(const QString &target, const QString &name)
+    {
+        ASSERT_TRUE(QFile::link(target, folder.filePath(name))) << name.toStdString();
+    }
+
+    QTemporaryDir folder;
+    PtyPair first;
+    PtyPair second;
+};
+
+TEST_F(ByIdFolderTest, LinksAreOfferedWithTheAdapterTheyLeadTo)
+{
+    link(first.slavePath(), "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    link(second.slavePath(), "usb-Prolific_USB-Serial-if00-port0");
+    link("/dev/no-such-adapter", "usb-gone-if00-port0"); // left behind by a pulled adapter
+    QFile plain(folder.filePath("notes.txt"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    const QList<Adapter> adapters = {
+        {first.slavePath(), "FTDI", "FT232R USB UART", "A50285BI"},
+        {"/dev/ttyUSB5", "Prolific", "USB-Serial", ""},
+    };
+    const QString firstNow = QFileInfo(first.slavePath()).fileName();
+    const QString secondNow = QFileInfo(second.slavePath()).fileName();
+    const QList<PortChoice> links = LinksIn(folder.path(), adapters);
+    EXPECT_EQ(links, QList<PortChoice>({
+                         {folder.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
+                          "FTDI FT232R USB UART, serial A50285BI (" + firstNow + ")", true},
+                         {folder.filePath("usb-Prolific_USB-Serial-if00-port0"), secondNow, true},
+                     }))
+        << "a link to an adapter the system does not describe names the device it leads to";
+
+    const QList<PortChoice> list = SetupPortList({"ttyS0"}, links, adapters, "ttyUSB3");
+    EXPECT_EQ(namesOf(list), QStringList({links[0].name, links[1].name, "ttyS0", "ttyUSB3"}));
+    EXPECT_FALSE(list.back().present);
+
+    EXPECT_TRUE(LinksIn(folder.filePath("missing"), adapters).isEmpty()) << "no USB adapter ever plugged in";
+}
+
+TEST(DescribeAdapter, SaysWhatTheSystemKnows)
+{
+    EXPECT_EQ(Describe({"/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A50285BI"}), "FTDI FT232R USB UART, serial A50285BI");
+    EXPECT_EQ(Describe({"/dev/ttyACM0", "Arduino", "Arduino", ""}), "Arduino") << "the maker once";
+    EXPECT_EQ(Describe({"/dev/ttyUSB1", "", "", "0001"}), "serial 0001");
+    EXPECT_EQ(Describe({"/dev/ttyS0", "", "", ""}), "");
 }
 
 TEST(SetupDialog, ListsStartOnTheCurrentSettings)
@@ -39,7 +129,7 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     current.StopBits = sbTwo;
     current.Parity.Bits = prSpace;
     ApplyFlowControl(fcSoftware, current.FlowControl);
-    TComSetupFrm dialog(current, {"ttyS0", "ttyUSB1"});
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB1"}, current.Port));
 
     EXPECT_EQ(dialog.windowTitle(), "Setup");
     EXPECT_EQ(dialog.findChild<QGroupBox *>()->title(), " Settings ");
@@ -57,20 +147,21 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
 
-TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotListed)
+TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
 {
     TComSettings current;
-    current.Port = "ttyUSB9"; // not among the ports
+    current.Port = "ttyUSB9"; // unplugged
     current.BaudRate = brCustom;
     current.CustomBaudRate = 31250;
     current.FlowControl.ControlRTS = rtsEnable; // a combination that reads as Custom
     current.FlowControl.ControlDTR = dtrDisable;
-    TComSetupFrm dialog(current, {"ttyS0", "ttyUSB0"});
-    EXPECT_EQ(dialog.cbPort->currentIndex(), -1);
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, current.Port));
+    EXPECT_EQ(dialog.cbPort->currentText(), "ttyUSB9");
+    EXPECT_EQ(dialog.lblPortInfo->text(), "not present");
     EXPECT_EQ(dialog.cbFlowControl->currentText(), "Custom");
 
     TComSettings unchanged = dialog.Chosen();
-    EXPECT_EQ(unchanged.Port, "") << "OK without a port chosen empties the name";
+    EXPECT_EQ(unchanged.Port, "ttyUSB9") << "OK keeps the stored port, plugged in or not";
     EXPECT_EQ(unchanged.BaudRate, brCustom);
     EXPECT_EQ(unchanged.CustomBaudRate, 31250);
     EXPECT_EQ(unchanged.FlowControl, current.FlowControl) << "Custom leaves the switches";
@@ -84,11 +175,91 @@ TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotListed)
     const TComSettings chosen = dialog.Chosen();
     EXPECT_EQ(chosen.Port, "ttyUSB0");
     EXPECT_EQ(chosen.BaudRate, br115200);
+    EXPECT_EQ(chosen.CustomBaudRate, 31250) << "kept for the next time Custom is chosen";
     EXPECT_EQ(chosen.DataBits, dbFive);
     EXPECT_EQ(chosen.StopBits, sbOneAndHalf);
     EXPECT_EQ(chosen.Parity.Bits, prOdd);
     EXPECT_EQ(FlowControlOf(chosen.FlowControl), fcHardware);
     EXPECT_EQ(chosen.FlowControl.ControlDTR, dtrDisable) << "DTR is not the flow list's";
+}
+
+TEST(SetupDialog, ATypedPathIsThePortName)
+{
+    TComSettings current;
+    current.Port = "ttyS0";
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, current.Port));
+    ASSERT_TRUE(dialog.cbPort->isEditable());
+
+    const struct {
+        const char *typed;
+        const char *port;
+    } cases[] = {
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"/dev/pts/1", "/dev/pts/1"},
+        {"  ttyUSB0 ", "ttyUSB0"},
+        {"ttyUSB", "ttyUSB"}, // the start of a listed name is not completed to it
+        {"", ""},
+    };
+    for (const auto &c : cases) {
+        dialog.cbPort->setEditText(c.typed);
+        EXPECT_EQ(dialog.Chosen().Port, c.port) << c.typed;
+    }
+}
+
+TEST(SetupDialog, TheListIsReadAgainEachTimeItDropsDown)
+{
+    QStringList plugged = {"ttyS0"};
+    TComSettings current;
+    current.Port = "ttyS0";
+    TComSetupFrm dialog(current, [&] { return SetupPortList(plugged, {}, {}, current.Port); });
+    dialog.show();
+    EXPECT_EQ(dialog.cbPort->count(), 1);
+
+    plugged << "ttyUSB0"; // an adapter plugged in while the dialog is open
+    dialog.cbPort->setEditText("/dev/pts/4");
+    dialog.cbPort->showPopup();
+    EXPECT_EQ(dialog.cbPort->count(), 2);
+    EXPECT_EQ(dialog.cbPort->itemText(1), "ttyUSB0");
+    EXPECT_EQ(dialog.cbPort->currentText(), "/dev/pts/4") << "what was typed stays";
+    dialog.cbPort->hidePopup();
+}
+
+TEST(SetupDialog, CustomTakesARateFromItsField)
+{
+    TComSettings current;
+    current.BaudRate = br9600;
+    current.CustomBaudRate = 250000;
+    TComSetupFrm dialog(current, listing({"ttyS0"}, "ttyS0"));
+    EXPECT_FALSE(dialog.cbCustomBaudRate->isEnabled()) << "only Custom takes a rate";
+    EXPECT_EQ(dialog.cbCustomBaudRate->currentText(), "250000");
+
+    dialog.cbBaudRate->setCurrentText("Custom");
+    EXPECT_TRUE(dialog.cbCustomBaudRate->isEnabled());
+    const struct {
+        const char *typed;
+        bool okEnabled;
+        int32_t stored;
+    } cases[] = {
+        {"921600", true, 921600},
+        {"31250", true, 31250},
+        {"", false, 250000},
+        {"0", false, 250000},
+        {"1,000,000", false, 250000},
+    };
+    for (const auto &c : cases) {
+        dialog.cbCustomBaudRate->setEditText(c.typed);
+        EXPECT_EQ(dialog.btnOK->isEnabled(), c.okEnabled) << c.typed;
+        const TComSettings chosen = dialog.Chosen();
+        EXPECT_EQ(chosen.BaudRate, brCustom) << c.typed;
+        if (c.okEnabled) {
+            EXPECT_EQ(chosen.CustomBaudRate, c.stored) << c.typed;
+        }
+    }
+
+    dialog.cbBaudRate->setCurrentText("19200");
+    EXPECT_TRUE(dialog.btnOK->isEnabled()) << "a listed rate needs no custom one";
+    EXPECT_FALSE(dialog.cbCustomBaudRate->isEnabled());
 }
 
 } // namespace

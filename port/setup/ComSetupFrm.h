@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PortBox.h"
 #include "SettingsRecord.h"
 
 #include <QDialog>
@@ -7,27 +8,35 @@
 #include <array>
 
 class QComboBox;
+class QLabel;
+class QPushButton;
 
-// The port's setup dialog: six lists of fixed choices, each starting on the current
-// setting. It changes nothing itself; Chosen() is the settings with the choices applied.
+// The port's setup dialog: the port box (a list of the ports there are, or any path
+// typed), five lists of fixed choices each starting on the current setting, and the rate
+// for "Custom". It changes nothing itself; Chosen() is the settings with the choices applied.
 class TComSetupFrm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TComSetupFrm(const TComSettings &current, const QStringList &portNames, QWidget *parent = nullptr);
+    TComSetupFrm(const TComSettings &current, TPortBox::Lister portLister, QWidget *parent = nullptr);
 
     TComSettings Chosen() const;
 
-    QComboBox *cbPort = nullptr;
+    TPortBox *cbPort = nullptr;
+    QLabel *lblPortInfo = nullptr;
     QComboBox *cbBaudRate = nullptr;
+    QComboBox *cbCustomBaudRate = nullptr;
     QComboBox *cbDataBits = nullptr;
     QComboBox *cbStopBits = nullptr;
     QComboBox *cbParity = nullptr;
     QComboBox *cbFlowControl = nullptr;
+    QPushButton *btnOK = nullptr;
 
 private:
     QComboBox *list(Settings::Choice choice) const;
+    bool customRateChosen() const;
+    void followBaudRate();
 
     TComSettings m_current;
     std::array<QComboBox *, 5> m_lists{};

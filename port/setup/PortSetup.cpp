@@ -6,8 +6,8 @@
 
 void ShowSetupDialog(TComPort &port, QWidget *parent)
 {
-    const TComSettings &current = port.Settings();
-    TComSetupFrm dialog(current, PortNames::SetupPortNames(PortNames::SystemPortNames(), current.Port), parent);
+    const QString storedPort = port.Settings().Port;
+    TComSetupFrm dialog(port.Settings(), [storedPort] { return PortNames::CurrentPortList(storedPort); }, parent);
     if (dialog.exec() == QDialog::Accepted)
         port.SetSettings(dialog.Chosen());
 }

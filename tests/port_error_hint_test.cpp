@@ -1,0 +1,91 @@
+// The hint beside a port error: what codes 2, 13 and 16 mean at the bench, and for a port
+// in use, which program holds it.
+#include "QtPrinters.h"
+#include "PtyPair.h"
+
+#include "DeviceHolders.h"
+#include "PortErrorHint.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+TEST(PortErrorHint, SaysWhatACodeMeans)
+{
+    const struct {
+        int code;
+        const char *port;
+        const char *hint;
+    } cases[] = {
+        {ENOENT, "", "No port is chosen: choose one in Port Settings."},
+        {ENOENT, "ttyUSB0",
+         "No such port: the adapter is not plugged in, or another port is meant (Port Settings)."},
+        {EACCES, "ttyNoSuchAdapter9", "No permission: add your user to the dialout group, then log in again."},
+        {EIO, "ttyUSB0", ""},
+        {EINVAL, "ttyUSB0", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PortErrorHint(c.code, c.port), c.hint) << c.code << " " << c.port;
+}
+
+// A program holding the port, reached by its device path or by a link to it, as a
+// /dev/serial/by-id name is.
+class HeldPortTest : public testing::Test
+{
+public:
+    void SetUp() override
+    {
+        holder.setStandardInputFile(pty.slavePath());
+        holder.start("sleep", {"30"});
+        ASSERT_TRUE(holder.waitForStarted());
+        link = links.filePath("usb-Maker_Adapter_0001-if00-port0");
+        ASSERT_TRUE(QFile::link(pty.slavePath(), link));
+    }
+
+    void TearDown() override
+    {
+        holder.kill();
+        holder.waitForFinished();
+    }
+
+    PtyPair pty;
+    QProcess holder;
+    QTemporaryDir links;
+    QString link;
+};
+
+TEST_F(HeldPortTest, TheHolderIsFoundByPathAndByLink)
+{
+    for (const QString &port : {pty.slavePath(), link}) {
+        const QList<DeviceHolder> holders = DeviceHolders(port);
+        QStringList seen;
+        for (const DeviceHolder &h : holders)
+            seen << QStringLiteral("%1 %2").arg(h.program).arg(h.pid);
+        EXPECT_TRUE(seen.contains(QStringLiteral("sleep %1").arg(holder.processId()))) << seen.join(", ").toStdString();
+        EXPECT_TRUE(seen.contains(QStringLiteral("%1 %2")
+                                      .arg(QCoreApplication::applicationFilePath().section('/', -1).left(15))
+                                      .arg(QCoreApplication::applicationPid())))
+            << "the test holds the pseudo-terminal too: " << seen.join(", ").toStdString();
+
+        const QString hint = PortErrorHint(EBUSY, port);
+        EXPECT_TRUE(hint.startsWith("In use by ")) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QStringLiteral("sleep (process %1)").arg(holder.processId()))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains("this program")) << hint.toStdString();
+        EXPECT_TRUE(hint.endsWith(": close the port there first.")) << hint.toStdString();
+    }
+}
+
+TEST_F(HeldPortTest, AHolderNoOneCanSeeIsStillAProgram)
+{
+    EXPECT_TRUE(DeviceHolders("/dev/no-such-port").isEmpty());
+    EXPECT_EQ(PortErrorHint(EBUSY, "/dev/no-such-port"), "In use: another program holds the port.");
+}
+
+} // namespace
