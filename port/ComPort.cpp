@@ -44,7 +44,8 @@ void TComPort::Open()
     if (Connected())
         return;
     int fd = -1;
-    if (const int err = SerialDevice::Open(m_settings.Port, fd))
+    SerialDevice::DeviceBefore before;
+    if (const int err = SerialDevice::Open(m_settings.Port, fd, before))
         throw EComPort(QStringLiteral("Unable to open com port"), err);
     try {
         applyLine(fd);
@@ -52,10 +53,11 @@ void TComPort::Open()
         if (const int err = SerialDevice::ReadModemLines(fd, lines))
             throw EComPort(QStringLiteral("GetCommModemStatus function failed"), err);
     } catch (...) {
-        SerialDevice::Close(fd);
+        SerialDevice::Close(fd, before);
         throw;
     }
     m_fd = fd;
+    m_before = before;
     m_rxNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_rxNotifier, &QSocketNotifier::activated, this, &TComPort::readArrived);
     emit AfterOpen();
@@ -70,7 +72,7 @@ void TComPort::releaseDevice(int *flushError)
     const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
     if (flushError)
         *flushError = err;
-    SerialDevice::Close(m_fd);
+    SerialDevice::Close(m_fd, m_before);
     m_fd = -1;
     emit AfterClose();
 }

@@ -2,6 +2,7 @@
 
 #include "ComTypes.h"
 #include "EComPort.h"
+#include "SerialDevice.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -56,5 +57,6 @@ private:
 
     TComSettings m_settings;
     int m_fd = -1;
+    SerialDevice::DeviceBefore m_before;
     QSocketNotifier *m_rxNotifier = nullptr;
 };

@@ -55,7 +55,7 @@ QString DevicePath(const QString &portName)
     return QStringLiteral("/dev/") + portName;
 }
 
-int Open(const QString &portName, int &fd)
+int Open(const QString &portName, int &fd, DeviceBefore &before)
 {
     fd = -1;
     if (portName.isEmpty())
@@ -66,14 +66,19 @@ int Open(const QString &portName, int &fd)
         return errno;
 
     int err = 0;
-    termios2 probe;
-    if (::ioctl(d, TCGETS2, &probe) < 0)
+    unsigned int ptyNumber = 0;
+    int exclusive = 0;
+    if (::ioctl(d, TCGETS2, &before.line) < 0)
         err = errno == EINVAL ? ENOTTY : errno;
+    // Only a master answers TIOCGPTN; what is written to it goes to no node.
+    else if (::ioctl(d, TIOCGPTN, &ptyNumber) == 0)
+        err = ENXIO;
     // flock also stops root, whom TIOCEXCL lets through, and goes with the descriptor.
     else if (::flock(d, LOCK_EX | LOCK_NB) < 0)
         err = errno == EWOULDBLOCK ? EBUSY : errno;
-    else if (::ioctl(d, TIOCEXCL) < 0)
+    else if (::ioctl(d, TIOCGEXCL, &exclusive) < 0 || ::ioctl(d, TIOCEXCL) < 0)
         err = errno;
+    before.wasExclusive = exclusive != 0;
     if (err != 0) {
         ::close(d);
         return err;
@@ -182,9 +187,13 @@ int DrainAndFlush(int fd, int timeoutMs)
     return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIOFLUSH));
 }
 
-void Close(int fd)
+void Close(int fd, const DeviceBefore &before)
 {
-    ::close(fd); // releases the lock and TIOCEXCL with it
+    KernelTermios line = before.line;
+    retryingIoctl(fd, TCSETS2, &line);
+    if (!before.wasExclusive)
+        retryingIoctl(fd, TIOCNXCL, nullptr);
+    ::close(fd); // releases the lock with it
 }
 
 } // namespace SerialDevice

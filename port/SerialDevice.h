@@ -14,10 +14,19 @@ using LineSettings::KernelTermios;
 // A name without a slash names a device under /dev/; a path is taken as given.
 QString DevicePath(const QString &portName);
 
-// Opens the device for this process alone (TIOCEXCL and a non-blocking flock, both gone
-// with the descriptor): non-blocking, no controlling terminal, closed on exec. A second
-// opener gets EBUSY; a file that is no terminal, ENOTTY.
-int Open(const QString &portName, int &fd);
+// How the device was before this process opened it, put back when it closes: a terminal
+// line (/dev/tty, the console) is left as the user had it, and the tty's exclusive flag,
+// which outlives the descriptor while anyone else holds the tty, is released.
+struct DeviceBefore {
+    KernelTermios line{};
+    bool wasExclusive = false;
+};
+
+// Opens the device for this process alone (TIOCEXCL and a non-blocking flock): non-blocking,
+// no controlling terminal, closed on exec. A second opener gets EBUSY; a file that is no
+// terminal, ENOTTY; a pseudo-terminal master (/dev/ptmx makes a new one, with no one at the
+// far end), ENXIO.
+int Open(const QString &portName, int &fd, DeviceBefore &before);
 
 int GetLine(int fd, KernelTermios &t);
 
@@ -42,6 +51,8 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp);
 // is queued either way.
 int DrainAndFlush(int fd, int timeoutMs);
 
-void Close(int fd);
+// Puts the line and the exclusive flag back as they were, then closes; errors are of no use
+// by then (the device may be gone).
+void Close(int fd, const DeviceBefore &before);
 
 } // namespace SerialDevice

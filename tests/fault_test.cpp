@@ -155,6 +155,21 @@ TEST_F(FaultTest, ADeviceTheUserMayNotOpenIsRefusedWithCode13)
     EXPECT_EQ(probe.run(as, {"open"}), "Error: Unable to open com port (win error code: 13)");
 }
 
+TEST_F(FaultTest, AUserWhoIsNotRootOpensAgainWhileTheNodeKeepsItsEndOpen)
+{
+    // The exclusive flag belongs to the tty and outlives a close while the node's side is
+    // open (the test's own descriptor here, scripts/demo's simulator in use); root ignores it.
+    Pty pty;
+    storePort(pty.slavePath());
+    As as = As::Me;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0666), 0);
+        as = As::Nobody;
+    }
+    EXPECT_EQ(probe.run(as, {"reopen"}), "Port opened well");
+}
+
 TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
 {
     QByteArray garbage;
