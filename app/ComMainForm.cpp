@@ -1,6 +1,7 @@
 #include "ComMainForm.h"
 
 #include "ApplicationTitle.h"
+#include "BlockedPressFilter.h"
 #include "ComDataPacket.h"
 #include "ComPort.h"
 #include "CommandLine.h"
@@ -9,6 +10,7 @@
 #include "HexEdits.h"
 #include "PortSetup.h"
 #include "ValueConversion.h"
+#include "ValueHistory.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -129,6 +131,7 @@ void TfrmMain::createComponents()
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
     cbValues->addItem(QStringLiteral("0"));
+    m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));
     place(cbValues, 32, 304, 145, 24);
 
@@ -161,6 +164,8 @@ void TfrmMain::createComponents()
     // wire the sooner. Popups and dialogs are windows of their own and keep their Enter.
     create();
     windowHandle()->installEventFilter(this);
+    // Installed after the window's own filter, so it sees Enter first.
+    m_sendPresses = new BlockedPressFilter(this, btnSend);
 
     // The outer size was drawn as 343 x 480; the frame around the client area is the
     // window manager's, so the client area is what is set here.
@@ -267,12 +272,9 @@ void TfrmMain::btnSendClick()
         const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
         const QByteArray line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(cbValues->currentText());
-        const qint64 written = ComPort->WriteStr(line);
-        // Half a line on the wire is no command sent.
-        if (written < line.size()) {
-            setStatus(QStringLiteral("Error: Write timed out (%1 of %2 bytes written)").arg(written).arg(line.size()));
-            return;
-        }
+        // A line held by flow control blocks until its timeout; presses made meanwhile do
+        // not each start another.
+        m_sendPresses->RunBlocking([&] { ComPort->WriteCommandLine(line); });
         setStatus(QStringLiteral("Command sent"));
     } catch (const EOrvane &e) { // a value that is no number, or the port's failure
         setStatus(QStringLiteral("Error: ") + e.message());
@@ -281,13 +283,9 @@ void TfrmMain::btnSendClick()
     }
 }
 
-// The value box's list keeps each distinct text sent, as typed, in the order first sent.
 void TfrmMain::AddValueToHistory(const QString &text)
 {
-    for (int i = 0; i < cbValues->count(); ++i)
-        if (cbValues->itemText(i) == text)
-            return;
-    cbValues->addItem(text);
+    m_valueHistory->Add(text);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class BlockedPressFilter;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -14,6 +17,7 @@ class EComPort;
 class TComDataPacket;
 class TComPort;
 class THexEdit;
+class ValueHistory;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
 // a one-line status. Every user action is one handler here.
@@ -60,4 +64,7 @@ private:
     void pressDefaultButton();
     void setStatus(const QString &text);
     int scaled(int designPixels) const;
+
+    BlockedPressFilter *m_sendPresses = nullptr;
+    std::unique_ptr<ValueHistory> m_valueHistory;
 };
