@@ -9,6 +9,7 @@
 #include "ErrorBox.h"
 #include "HexEdits.h"
 #include "PortSetup.h"
+#include "QuitOnSignal.h"
 #include "ValueConversion.h"
 #include "ValueHistory.h"
 
@@ -235,10 +236,16 @@ void TfrmMain::btnSettingsClick()
         QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
                                  QStringLiteral("Cannot load port settings, use dialog box for set-up"));
     }
+    // A signal closes the box and the dialog as if cancelled: the program is ending, and
+    // storing now would write whatever stood before as the user's choice.
+    if (QuitOnSignal::Received())
+        return;
     // What the dialog or the store raises is not expected here: the default error box
     // shows it, and after a failed dialog nothing is stored.
     try {
         ShowSetupDialog(*ComPort, this);
+        if (QuitOnSignal::Received())
+            return;
         ComPort->StoreSettings(SettingsPath);
     } catch (...) {
         ErrorBox::ShowDefault(this);

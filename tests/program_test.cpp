@@ -8,6 +8,7 @@
 #include "ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QThread>
 
@@ -90,6 +91,50 @@ TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
     ASSERT_TRUE(x.click(window, SettingsButtonX, SettingsButtonY));
     ASSERT_FALSE(x.waitForWindow("Setup").isEmpty()) << "the setup dialog did not show";
     endAndExpectClean();
+}
+
+// Windows showing with exactly this title, waiting up to five seconds for `count` of them.
+bool windowsWithin5s(const XSession &x, const QString &title, int count)
+{
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        const auto found = x.xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, 2000);
+        if (found && found->split('\n', Qt::SkipEmptyParts).size() >= count)
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
+{
+    // A signal closes the dialog or the box as if cancelled; Cancel stores, a signal must not.
+    const struct {
+        const char *what;
+        QByteArray contents;
+        const char *title; // of the window to wait for
+        int count;         // windows with that title
+    } cases[] = {
+        {"the setup dialog", "[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=19200\n", "Setup", 1},
+        // a custom rate without its number cannot be loaded: the box shows, titled as the window
+        {"the \"Cannot load port settings\" box", "[ComPort]\nPort=ttyMine0\nBaudRate=Custom\n",
+         "Orvane motor control software", 2},
+    };
+    for (const auto &c : cases) {
+        if (program.state() == QProcess::NotRunning) {
+            program.start(ORVANE_BINARY);
+            ASSERT_TRUE(program.waitForStarted());
+            window = x.waitForWindow("Orvane motor control software");
+            ASSERT_FALSE(window.isEmpty()) << c.what;
+        }
+        home.writeSettingsFile(c.contents);
+        ASSERT_TRUE(x.click(window, SettingsButtonX, SettingsButtonY)) << c.what;
+        ASSERT_TRUE(windowsWithin5s(x, c.title, c.count)) << c.what << " did not show";
+        endAndExpectClean();
+        QFile file(home.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.contents) << c.what;
+    }
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)
