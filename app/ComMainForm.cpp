@@ -1,6 +1,7 @@
 #include "ComMainForm.h"
 
 #include "ApplicationTitle.h"
+#include "BlockedPressFilter.h"
 #include "ComDataPacket.h"
 #include "ComPort.h"
 #include "CommandLine.h"
@@ -11,7 +12,9 @@
 #include "HexEdits.h"
 #include "PortHintLabel.h"
 #include "PortSetup.h"
+#include "QuitOnSignal.h"
 #include "ValueConversion.h"
+#include "ValueHistory.h"
 #include "WindowPlacement.h"
 
 #include <QButtonGroup>
@@ -123,6 +126,8 @@ void TfrmMain::createComponents()
     // and keep their Enter.
     create();
     windowHandle()->installEventFilter(this);
+    // Installed after the window's own filter, so it sees Enter first.
+    m_sendPresses = new BlockedPressFilter(this, btnSend);
 }
 
 // Port Settings at the left, the port button at the right.
@@ -212,6 +217,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
     cbValues->addItem(QStringLiteral("0"));
+    m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));
     Label2->setBuddy(cbValues);
     designSize->keep(cbValues, {145, 24});
@@ -312,10 +318,16 @@ void TfrmMain::btnSettingsClick()
         QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
                                  QStringLiteral("Cannot load port settings, use dialog box for set-up"));
     }
+    // A signal closes the box and the dialog as if cancelled: the program is ending, and
+    // storing now would write whatever stood before as the user's choice.
+    if (QuitOnSignal::Received())
+        return;
     // What the dialog or the store raises is not expected here: the default error box
     // shows it, and after a failed dialog nothing is stored.
     try {
         ShowSetupDialog(*ComPort, this);
+        if (QuitOnSignal::Received())
+            return;
         ComPort->StoreSettings(SettingsPath);
     } catch (...) {
         ErrorBox::ShowDefault(this);
@@ -349,12 +361,9 @@ void TfrmMain::btnSendClick()
         const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
         const QByteArray line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(cbValues->currentText());
-        const qint64 written = ComPort->WriteStr(line);
-        // Half a line on the wire is no command sent.
-        if (written < line.size()) {
-            setStatus(QStringLiteral("Error: Write timed out (%1 of %2 bytes written)").arg(written).arg(line.size()));
-            return;
-        }
+        // A line held by flow control blocks until its timeout; presses made meanwhile do
+        // not each start another.
+        m_sendPresses->RunBlocking([&] { ComPort->WriteCommandLine(line); });
         setStatus(QStringLiteral("Command sent"));
     } catch (const EOrvane &e) { // a value that is no number, or the port's failure
         setStatus(QStringLiteral("Error: ") + e.message());
@@ -363,13 +372,9 @@ void TfrmMain::btnSendClick()
     }
 }
 
-// The value box's list keeps each distinct text sent, as typed, in the order first sent.
 void TfrmMain::AddValueToHistory(const QString &text)
 {
-    for (int i = 0; i < cbValues->count(); ++i)
-        if (cbValues->itemText(i) == text)
-            return;
-    cbValues->addItem(text);
+    m_valueHistory->Add(text);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)

@@ -4,6 +4,9 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class BlockedPressFilter;
 class DesignSize;
 class QButtonGroup;
 class QComboBox;
@@ -19,6 +22,7 @@ class TComPort;
 class TConnectionStatus;
 class TPortHintLabel;
 class THexEdit;
+class ValueHistory;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
 // a one-line status. Every user action is one handler here.
@@ -76,4 +80,6 @@ private:
     int scaled(int designPixels) const;
 
     DesignSize *designSize = nullptr;
+    BlockedPressFilter *m_sendPresses = nullptr;
+    std::unique_ptr<ValueHistory> m_valueHistory;
 };

@@ -10,6 +10,7 @@
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool received = false; // set on the main thread, once the event loop has seen the signal
 
 void onSignal(int)
 {
@@ -28,6 +29,7 @@ QuitOnSignal::QuitOnSignal(QObject *parent) : QObject(parent)
         char bytes[16];
         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
         }
+        received = true;
         QCoreApplication::quit(); // leaves every running event loop, a dialog's included
     });
     struct sigaction action = {};
@@ -36,6 +38,11 @@ QuitOnSignal::QuitOnSignal(QObject *parent) : QObject(parent)
     action.sa_flags = SA_RESTART;
     for (const int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
+}
+
+bool QuitOnSignal::Received()
+{
+    return received;
 }
 
 QuitOnSignal::~QuitOnSignal()

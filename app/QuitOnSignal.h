@@ -16,6 +16,10 @@ public:
     explicit QuitOnSignal(QObject *parent = nullptr);
     ~QuitOnSignal() override;
 
+    // Whether a signal has asked the program to end. A dialog that the signal closed
+    // returns as if cancelled; what follows it can tell the two apart by this.
+    static bool Received();
+
 private:
     QSocketNotifier *m_notifier = nullptr;
 };

@@ -10,7 +10,7 @@
 // watched), Buffer (the kernel sizes its own queues), the read timeouts (reads never wait)
 // and TxContinueOnXoff (Linux never stops sending after it has sent XOFF).
 
-TComPort::TComPort(QObject *parent) : QObject(parent)
+TComPort::TComPort(QObject *parent) : QObject(parent), m_queue(&KernelDriverQueue())
 {
     setObjectName(QStringLiteral("ComPort"));
 }
@@ -50,7 +50,8 @@ void TComPort::Open()
     if (Connected())
         return;
     int fd = -1;
-    if (const int err = SerialDevice::Open(m_settings.Port, fd))
+    SerialDevice::DeviceBefore before;
+    if (const int err = SerialDevice::Open(m_settings.Port, fd, before))
         throw EComPort(QStringLiteral("Unable to open com port"), err);
     try {
         applyLine(fd);
@@ -58,10 +59,11 @@ void TComPort::Open()
         if (const int err = SerialDevice::ReadModemLines(fd, lines))
             throw EComPort(QStringLiteral("GetCommModemStatus function failed"), err);
     } catch (...) {
-        SerialDevice::Close(fd);
+        SerialDevice::Close(fd, before);
         throw;
     }
     m_fd = fd;
+    m_before = before;
     m_rxNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_rxNotifier, &QSocketNotifier::activated, this, &TComPort::readArrived);
     emit AfterOpen();
@@ -73,10 +75,10 @@ void TComPort::releaseDevice(int *flushError)
     m_rxNotifier->setEnabled(false);
     m_rxNotifier->deleteLater();
     m_rxNotifier = nullptr;
-    const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
+    const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant, *m_queue);
     if (flushError)
         *flushError = err;
-    SerialDevice::Close(m_fd);
+    SerialDevice::Close(m_fd, m_before);
     m_fd = -1;
     emit AfterClose();
 }
@@ -91,15 +93,40 @@ void TComPort::Close()
         throw EComPort(QStringLiteral("PurgeComm function failed"), err);
 }
 
-qint64 TComPort::WriteStr(const QByteArray &text)
+SerialDevice::WriteOutcome TComPort::writeBytes(const QByteArray &bytes)
 {
     if (!Connected())
         throw EComPort(QStringLiteral("WriteFile function failed"), EBADF);
-    qsizetype written = 0;
-    if (const int err = SerialDevice::Write(m_fd, text.constData(), text.size(),
-                                            m_settings.Timeouts.writeTotal(text.size()), written))
+    SerialDevice::WriteOutcome outcome;
+    const int err = SerialDevice::Write(m_fd, bytes.constData(), bytes.size(),
+                                        m_settings.Timeouts.writeTotal(bytes.size()), *m_queue, outcome);
+    // Whatever the driver took may have reached the node, whatever was reported.
+    if (outcome.sent == bytes.size() && err == 0)
+        m_lineBroken = false;
+    else if (outcome.handed > 0)
+        m_lineBroken = true;
+    if (err != 0)
         throw EComPort(QStringLiteral("WriteFile function failed"), err);
-    return written;
+    return outcome;
+}
+
+qint64 TComPort::WriteStr(const QByteArray &text)
+{
+    return writeBytes(text).sent;
+}
+
+void TComPort::WriteCommandLine(const QByteArray &line)
+{
+    const QByteArray breaker = m_lineBroken ? QByteArray(LineBreaker) : QByteArray();
+    const SerialDevice::WriteOutcome outcome = writeBytes(breaker + line);
+    const qsizetype sent = std::clamp<qsizetype>(outcome.sent - breaker.size(), 0, line.size());
+    if (sent < line.size())
+        throw EComPort(QStringLiteral("Write timed out (%1 of %2 bytes written)").arg(sent).arg(line.size()));
+}
+
+void TComPort::SetDriverQueue(DriverQueue *queue)
+{
+    m_queue = queue ? queue : &KernelDriverQueue();
 }
 
 void TComPort::readArrived()

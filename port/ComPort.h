@@ -2,6 +2,7 @@
 
 #include "ComTypes.h"
 #include "EComPort.h"
+#include "SerialDevice.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -9,8 +10,9 @@
 class QSocketNotifier;
 
 // The serial port as the window sees it: open, close, write, settings load and store (the
-// setup dialog that edits its settings is in port/setup, apart from this Qt Core layer). Received bytes are read on the main thread as they arrive and handed
-// on through BytesReceived; no thread of its own is needed.
+// setup dialog that edits its settings is in port/setup, apart from this Qt Core layer).
+// Received bytes are read on the main thread as they arrive and handed on through
+// BytesReceived; no thread of its own is needed.
 class TComPort : public QObject
 {
     Q_OBJECT
@@ -35,8 +37,20 @@ public:
     void Close();
 
     // Blocks until every byte is written or the write timeout has passed; returns how
-    // many were written.
+    // many were sent. What was still queued at the timeout is discarded.
     qint64 WriteStr(const QByteArray &text);
+
+    // Writes one command line, whole and alone, or raises EComPort: "WriteFile function
+    // failed" with the system's code, or "Write timed out (8 of 9 bytes written)" when the
+    // timeout cut it short, the count being of this line's bytes. After a line cut short the
+    // node may hold its start, so the next line is preceded by LineBreaker: the cut line
+    // then ends in a byte no command holds and is rejected, and the new one stands alone.
+    void WriteCommandLine(const QByteArray &line);
+    static constexpr const char *LineBreaker = "!\r\n";
+
+    // The driver's output queue; a test supplies its own, as a pseudo-terminal has none.
+    // The queue must outlive the port. nullptr: the kernel's.
+    void SetDriverQueue(DriverQueue *queue);
 
     void LoadSettings(const QString &settingsPath);
     void StoreSettings(const QString &settingsPath) const;
@@ -56,7 +70,14 @@ private:
     void readArrived();
     void releaseDevice(int *flushError);
 
+    SerialDevice::WriteOutcome writeBytes(const QByteArray &bytes);
+
     TComSettings m_settings;
     int m_fd = -1;
+    SerialDevice::DeviceBefore m_before;
+    DriverQueue *m_queue;
+    // The node may hold the start of a line: part of a line went and the rest did not. It
+    // holds it across a close, so this does too.
+    bool m_lineBroken = false;
     QSocketNotifier *m_rxNotifier = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <thread>
 
@@ -33,17 +34,29 @@ int retryingIoctl(int fd, unsigned long request, void *arg)
     return r < 0 ? errno : 0;
 }
 
-// Waits until the driver has sent what it holds or the deadline passes; the bytes still
-// held then. There is no event for an empty queue, so it is looked at every millisecond.
-int waitUntilSent(int fd, const QDeadlineTimer &deadline)
+// Waits until the driver has sent what it holds or the deadline passes; queued is what it
+// still holds then. There is no event for an empty queue, so it is looked at every millisecond.
+int waitUntilSent(int fd, DriverQueue &queue, const QDeadlineTimer &deadline, int &queued)
 {
-    int queued = 0;
-    while (retryingIoctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
-        if (deadline.hasExpired())
-            return queued;
+    for (;;) {
+        if (const int err = queue.Queued(fd, queued))
+            return err;
+        if (queued <= 0 || deadline.hasExpired())
+            return 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return 0;
+}
+
+// A UART driver takes bytes into its queue even while flow control holds the line: they
+// count as sent once they have left it. What is still queued at the deadline is thrown
+// away, or it would reach the node after the user was told the line did not go.
+int settle(int fd, DriverQueue &queue, const QDeadlineTimer &deadline, WriteOutcome &outcome)
+{
+    int queued = 0;
+    if (const int err = waitUntilSent(fd, queue, deadline, queued))
+        return err;
+    outcome.sent = outcome.handed - std::clamp<qsizetype>(queued, 0, outcome.handed);
+    return queued > 0 ? queue.Discard(fd) : 0;
 }
 
 } // namespace
@@ -55,7 +68,7 @@ QString DevicePath(const QString &portName)
     return QStringLiteral("/dev/") + portName;
 }
 
-int Open(const QString &portName, int &fd)
+int Open(const QString &portName, int &fd, DeviceBefore &before)
 {
     fd = -1;
     if (portName.isEmpty())
@@ -66,14 +79,19 @@ int Open(const QString &portName, int &fd)
         return errno;
 
     int err = 0;
-    termios2 probe;
-    if (::ioctl(d, TCGETS2, &probe) < 0)
+    unsigned int ptyNumber = 0;
+    int exclusive = 0;
+    if (::ioctl(d, TCGETS2, &before.line) < 0)
         err = errno == EINVAL ? ENOTTY : errno;
+    // Only a master answers TIOCGPTN; what is written to it goes to no node.
+    else if (::ioctl(d, TIOCGPTN, &ptyNumber) == 0)
+        err = ENXIO;
     // flock also stops root, whom TIOCEXCL lets through, and goes with the descriptor.
     else if (::flock(d, LOCK_EX | LOCK_NB) < 0)
         err = errno == EWOULDBLOCK ? EBUSY : errno;
-    else if (::ioctl(d, TIOCEXCL) < 0)
+    else if (::ioctl(d, TIOCGEXCL, &exclusive) < 0 || ::ioctl(d, TIOCEXCL) < 0)
         err = errno;
+    before.wasExclusive = exclusive != 0;
     if (err != 0) {
         ::close(d);
         return err;
@@ -115,14 +133,14 @@ int ReadModemLines(int fd, int &lines)
     return noModemLines(err) ? 0 : err;
 }
 
-int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &written)
+int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &queue, WriteOutcome &outcome)
 {
-    written = 0;
+    outcome = {};
     QDeadlineTimer deadline(timeoutMs);
-    while (written < size) {
-        const ssize_t n = ::write(fd, data + written, static_cast<size_t>(size - written));
+    while (outcome.handed < size) {
+        const ssize_t n = ::write(fd, data + outcome.handed, static_cast<size_t>(size - outcome.handed));
         if (n > 0) {
-            written += n;
+            outcome.handed += n;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -132,7 +150,7 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &wr
 
         const qint64 remaining = deadline.remainingTime();
         if (remaining <= 0)
-            return 0;
+            break;
         pollfd p{fd, POLLOUT, 0};
         const int ready = ::poll(&p, 1, static_cast<int>(remaining));
         if (ready < 0 && errno != EINTR)
@@ -140,10 +158,7 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &wr
         if (ready > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return p.revents & POLLNVAL ? EBADF : EIO;
     }
-    // A UART driver takes bytes into its queue even while flow control holds the line:
-    // they count as written once they have left it.
-    written -= std::min<qsizetype>(written, waitUntilSent(fd, deadline));
-    return 0;
+    return settle(fd, queue, deadline, outcome);
 }
 
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
@@ -174,17 +189,27 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
     return 0;
 }
 
-int DrainAndFlush(int fd, int timeoutMs)
+int DrainAndFlush(int fd, int timeoutMs, DriverQueue &queue)
 {
     // Bytes a write handed over may still be on their way; discarding them would cut the
-    // last command short on the wire.
-    waitUntilSent(fd, QDeadlineTimer(timeoutMs));
-    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIOFLUSH));
+    // last command short on the wire. Only what is left after the wait is thrown away: a
+    // pseudo-terminal flushed here would lose what its reader has not read yet.
+    int queued = 0;
+    if (const int err = waitUntilSent(fd, queue, QDeadlineTimer(timeoutMs), queued))
+        return err;
+    if (queued > 0)
+        if (const int err = queue.Discard(fd))
+            return err;
+    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIFLUSH));
 }
 
-void Close(int fd)
+void Close(int fd, const DeviceBefore &before)
 {
-    ::close(fd); // releases the lock and TIOCEXCL with it
+    KernelTermios line = before.line;
+    retryingIoctl(fd, TCSETS2, &line);
+    if (!before.wasExclusive)
+        retryingIoctl(fd, TIOCNXCL, nullptr);
+    ::close(fd); // releases the lock with it
 }
 
 } // namespace SerialDevice

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DriverQueue.h"
 #include "LineSettings.h"
 
 #include <QByteArray>
@@ -14,10 +15,19 @@ using LineSettings::KernelTermios;
 // A name without a slash names a device under /dev/; a path is taken as given.
 QString DevicePath(const QString &portName);
 
-// Opens the device for this process alone (TIOCEXCL and a non-blocking flock, both gone
-// with the descriptor): non-blocking, no controlling terminal, closed on exec. A second
-// opener gets EBUSY; a file that is no terminal, ENOTTY.
-int Open(const QString &portName, int &fd);
+// How the device was before this process opened it, put back when it closes: a terminal
+// line (/dev/tty, the console) is left as the user had it, and the tty's exclusive flag,
+// which outlives the descriptor while anyone else holds the tty, is released.
+struct DeviceBefore {
+    KernelTermios line{};
+    bool wasExclusive = false;
+};
+
+// Opens the device for this process alone (TIOCEXCL and a non-blocking flock): non-blocking,
+// no controlling terminal, closed on exec. A second opener gets EBUSY; a file that is no
+// terminal, ENOTTY; a pseudo-terminal master (/dev/ptmx makes a new one, with no one at the
+// far end), ENXIO.
+int Open(const QString &portName, int &fd, DeviceBefore &before);
 
 int GetLine(int fd, KernelTermios &t);
 
@@ -30,18 +40,26 @@ int SetModemLines(int fd, bool dtr, bool rts);
 // Reads the modem status lines; devices without them read as none.
 int ReadModemLines(int fd, int &lines);
 
-// Writes all bytes and waits until the driver has sent them, until timeoutMs has passed;
-// written says how many went out. A timeout is no error: written is then short.
-int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &written);
+struct WriteOutcome {
+    qsizetype handed = 0; // taken by the driver: some of them may have reached the line
+    qsizetype sent = 0;   // known to have left the driver
+};
+
+// Writes all bytes and waits until the driver has sent them, until timeoutMs has passed.
+// A timeout is no error: sent is then short, and what was still queued has been discarded,
+// so a line reported as not sent cannot go out later.
+int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &queue, WriteOutcome &outcome);
 
 // Reads what has arrived, up to 64 KiB a call. hungUp is set when the other end is gone
 // (a pulled adapter, a closed pseudo-terminal master).
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp);
 
-// Waits until the output queue has gone out or timeoutMs has passed, then discards what
-// is queued either way.
-int DrainAndFlush(int fd, int timeoutMs);
+// Waits until the output queue has gone out or timeoutMs has passed, then discards what is
+// still queued and what has arrived unread.
+int DrainAndFlush(int fd, int timeoutMs, DriverQueue &queue);
 
-void Close(int fd);
+// Puts the line and the exclusive flag back as they were, then closes; errors are of no use
+// by then (the device may be gone).
+void Close(int fd, const DeviceBefore &before);
 
 } // namespace SerialDevice

@@ -1,12 +1,18 @@
 #include "SettingsStore.h"
 
+#include "IniLines.h"
 #include "SettingsRecord.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <unistd.h>
 
 namespace Settings {
 
@@ -31,62 +37,120 @@ std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath,
 
 namespace {
 
-// Value names are found without regard to letter case, as a hand-edited file may spell
-// them otherwise; the first spelling found counts.
-QVariant readValue(const QSettings &store, const QString &name)
+// A record is a few hundred bytes. A file over this is damaged, and is never read whole: a
+// 31 MB file froze the first Open for 6.7 s and kept 280 MB.
+constexpr qint64 MaxFileSize = 1 << 20;
+
+bool isRecordName(const QString &name)
 {
-    for (const QString &key : store.childKeys())
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return store.value(key);
-    return {};
+    if (name.compare(QLatin1String(PortKey), Qt::CaseInsensitive) == 0
+        || name.compare(QLatin1String(CustomBaudRateKey), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const ChoiceKey &key : ChoiceKeys())
+        if (name.compare(QLatin1String(key.key), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
-// A missing text reads as empty; a value of another kind (a list, bytes) cannot be used.
-std::optional<QString> readText(const QSettings &store, const QString &key)
+// A file that is there but no plain file of sensible size (too large, a pipe, a device) is
+// damaged. A folder in its place reads as nothing stored, and fails a store.
+bool isDamaged(const QFileInfo &file)
 {
-    const QVariant value = readValue(store, key);
-    if (!value.isValid())
-        return QString();
-    if (value.typeId() != QMetaType::QString)
-        return std::nullopt;
-    return value.toString();
+    return file.exists() && !file.isDir() && (!file.isFile() || file.size() > MaxFileSize);
 }
 
-// From the file it reads as text; what this process stored itself may still be a number.
-std::optional<int32_t> readInteger(const QSettings &store, const QString &key)
+class RecordReader
 {
-    const QVariant value = readValue(store, key);
-    const bool scalar = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::Int;
-    bool isInteger = false;
-    const int number = scalar ? value.toString().toInt(&isInteger) : 0;
-    if (!isInteger)
-        return std::nullopt;
-    return number;
-}
+public:
+    RecordReader(const QSettings &store, const std::optional<IniSection> &section)
+        : m_store(store), m_section(section), m_names(store.childKeys())
+    {
+    }
+
+    // A missing text reads as empty; a value of another kind (bytes, a number) cannot be used.
+    std::optional<QString> text(const QString &name) const
+    {
+        const QString spelling = SpellingIn(m_names, name);
+        if (spelling.isEmpty())
+            return QString();
+        const QVariant value = m_store.value(spelling);
+        if (value.typeId() == QMetaType::QStringList && m_section)
+            return RawIniText(*m_section, spelling);
+        if (value.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return value.toString();
+    }
+
+    // From the file it reads as text; what this process stored itself may still be a number.
+    std::optional<int32_t> integer(const QString &name) const
+    {
+        const QString spelling = SpellingIn(m_names, name);
+        const QVariant value = spelling.isEmpty() ? QVariant() : m_store.value(spelling);
+        const bool scalar = value.typeId() == QMetaType::QString || value.typeId() == QMetaType::Int;
+        bool isInteger = false;
+        const int number = scalar ? value.toString().toInt(&isInteger) : 0;
+        if (!isInteger)
+            return std::nullopt;
+        return number;
+    }
+
+private:
+    const QSettings &m_store;
+    const std::optional<IniSection> &m_section;
+    QStringList m_names;
+};
 
 // Reads the record value by value in its order; false at the first value that cannot be
 // used, leaving the values read before it set.
-bool ReadSettingsRecord(const QSettings &store, TComSettings &settings)
+bool ReadSettingsRecord(const RecordReader &reader, TComSettings &settings)
 {
-    const std::optional<QString> port = readText(store, QLatin1String(PortKey));
+    const std::optional<QString> port = reader.text(QLatin1String(PortKey));
     if (!port)
         return false;
     settings.Port = *port;
     for (const ChoiceKey &key : ChoiceKeys()) {
-        const std::optional<QString> text = readText(store, QLatin1String(key.key));
+        const std::optional<QString> text = reader.text(QLatin1String(key.key));
         if (!text)
             return false;
         // A text that matches none of the choices (an empty one included) falls back.
         const int index = IndexOfText(key.texts, *text);
         SetChoiceIndex(settings, key.choice, index < 0 ? key.fallback : index);
         if (key.choice == Choice::BaudRate && settings.BaudRate == brCustom) {
-            const std::optional<int32_t> rate = readInteger(store, QLatin1String(CustomBaudRateKey));
+            const std::optional<int32_t> rate = reader.integer(QLatin1String(CustomBaudRateKey));
             if (!rate)
                 return false;
             settings.CustomBaudRate = *rate;
         }
     }
     return true;
+}
+
+// One spelling per name: the group and the record's names in another letter case would
+// otherwise stay beside the ones written, and a later load could take theirs. What else
+// a group of another spelling holds moves into the record's group.
+void KeepOneSpelling(QSettings &store, const QString &group)
+{
+    for (const QString &other : store.childGroups()) {
+        if (other == group || other.compare(group, Qt::CaseInsensitive) != 0)
+            continue;
+        store.beginGroup(other);
+        const QStringList keys = store.allKeys();
+        QVariantList values;
+        for (const QString &key : keys)
+            values << store.value(key);
+        store.endGroup();
+        store.remove(other);
+        store.beginGroup(group);
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            if (!store.contains(keys[i]))
+                store.setValue(keys[i], values[i]);
+        store.endGroup();
+    }
+    store.beginGroup(group);
+    for (const QString &key : store.childKeys())
+        if (isRecordName(key))
+            store.remove(key);
+    store.endGroup();
 }
 
 // Writes the record in its order ("CustomBaudRate" only for a custom rate).
@@ -104,46 +168,108 @@ void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
 
 bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings)
 {
+    if (isDamaged(QFileInfo(location.filePath)))
+        return false;
+    // The group's spelling is taken from the lines themselves: asking QSettings for its
+    // groups marks a file with stray binary bytes as unparsable, which reading it does not.
+    const std::optional<IniSection> section = RawIniSection(location.filePath, location.group, MaxFileSize);
     QSettings store(location.filePath, QSettings::IniFormat);
-    store.beginGroup(location.group);
-    return ReadSettingsRecord(store, settings) && store.status() != QSettings::FormatError;
+    store.beginGroup(section ? section->name : location.group);
+    return ReadSettingsRecord(RecordReader(store, section), settings) && store.status() != QSettings::FormatError;
 }
 
 namespace {
 
-QSettings::Status writeRecord(const SettingsLocation &location, const TComSettings &settings)
+enum class Composed { Done, Damaged, Failed };
+
+// The file's new contents: the old file's with the record written over, made by QSettings
+// in a scratch file beside it, so the settings file itself is only ever replaced whole.
+// (QSettings writes over a file it cannot parse before it reports so.)
+Composed composeFile(const QString &folder, const QByteArray &before, const SettingsLocation &location,
+                     const TComSettings &settings, QByteArray &after)
 {
-    QSettings store(location.filePath, QSettings::IniFormat);
-    store.beginGroup(location.group);
-    WriteSettingsRecord(store, settings);
-    store.endGroup();
-    // QSettings writes a new file and renames it over the old one, so a failed store
-    // leaves the previous file as it was.
-    store.sync();
-    return store.status();
+    QTemporaryFile scratch(folder + QStringLiteral("/.Orvane-XXXXXX.ini"));
+    if (!scratch.open() || scratch.write(before) != before.size() || !scratch.flush())
+        return Composed::Failed;
+    scratch.close();
+    {
+        QSettings store(scratch.fileName(), QSettings::IniFormat);
+        KeepOneSpelling(store, location.group);
+        store.beginGroup(location.group);
+        WriteSettingsRecord(store, settings);
+        store.endGroup();
+        store.sync();
+        // Some damage shows only when QSettings writes: here it wrote over the scratch copy.
+        if (store.status() == QSettings::FormatError)
+            return Composed::Damaged;
+        if (store.status() != QSettings::NoError)
+            return Composed::Failed;
+    }
+    // QSettings put a new file in the scratch file's place: read it by its name.
+    QFile written(scratch.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        return Composed::Failed;
+    after = written.readAll();
+    return Composed::Done;
+}
+
+// Keeps a damaged file beside the settings file as "<name>.damaged", copied piece by piece
+// (it may be large). The copy is a new file in the settings folder put in place by a
+// rename, so a link found at that name is replaced, never written through.
+bool KeepDamagedCopy(const QString &filePath)
+{
+    QFile source(filePath);
+    QTemporaryFile copy(filePath + QStringLiteral(".damaged-XXXXXX"));
+    if (!source.open(QIODevice::ReadOnly) || !copy.open())
+        return false;
+    while (!source.atEnd()) {
+        const QByteArray piece = source.read(64 * 1024);
+        if (piece.isEmpty() || copy.write(piece) != piece.size())
+            return false;
+    }
+    if (!copy.flush() || ::fsync(copy.handle()) != 0)
+        return false;
+    const QByteArray from = QFile::encodeName(copy.fileName());
+    const QByteArray to = QFile::encodeName(filePath + QStringLiteral(".damaged"));
+    if (::rename(from.constData(), to.constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
 
 bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings)
 {
-    // Taken before QSettings touches the file, which it may do even when it reports failure.
-    QFile existing(location.filePath);
-    const QByteArray before = existing.open(QIODevice::ReadOnly) ? existing.readAll() : QByteArray();
-    existing.close();
+    const QFileInfo file(location.filePath);
+    const QString folder = file.absolutePath();
+    if (file.isDir() || !QDir().mkpath(folder))
+        return false;
 
-    QSettings::Status status = writeRecord(location, settings);
-    if (status == QSettings::FormatError) {
-        // QSettings will not write over a file it cannot parse: that file is kept beside,
-        // as it was, and the record starts a new one.
-        QSaveFile aside(location.filePath + QStringLiteral(".damaged"));
-        if (!aside.open(QIODevice::WriteOnly) || aside.write(before) != before.size() || !aside.commit())
+    bool damaged = isDamaged(file);
+    QByteArray before;
+    if (file.exists() && !damaged) {
+        QFile existing(location.filePath);
+        if (!existing.open(QIODevice::ReadOnly))
             return false;
-        if (QFile::exists(location.filePath) && !QFile::remove(location.filePath))
-            return false;
-        status = writeRecord(location, settings);
+        before = existing.read(MaxFileSize + 1);
+        damaged = before.size() > MaxFileSize;
     }
-    return status == QSettings::NoError;
+    QByteArray after;
+    Composed composed = damaged ? Composed::Damaged : composeFile(folder, before, location, settings, after);
+    if (composed == Composed::Damaged) {
+        // Kept before anything is written, and the record starts a new file.
+        if (!KeepDamagedCopy(location.filePath))
+            return false;
+        composed = composeFile(folder, QByteArray(), location, settings, after);
+    }
+    if (composed != Composed::Done)
+        return false;
+
+    // QSaveFile writes a new file and renames it over the old one (through a link, onto its
+    // target), so a failed store leaves the previous file as it was.
+    QSaveFile out(location.filePath);
+    return out.open(QIODevice::WriteOnly) && out.write(after) == after.size() && out.commit();
 }
 
 } // namespace Settings

@@ -21,13 +21,16 @@ struct SettingsLocation {
 std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath, const QString &componentName);
 
 // Loads the record from its file into settings. A file that cannot be read holds nothing,
-// so every value reads as missing; false when the file is damaged or a value unusable,
-// with the values read before the failure set.
+// so every value reads as missing; false when the file is damaged (over 1 MB, no plain file,
+// not parsable) or a value unusable, with the values read before the failure set. Names,
+// the group's included, are found without regard to letter case; a value with an unquoted
+// comma is the text it is.
 bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings);
 
-// Stores the record in its file; false when it could not be written, the file that was
-// there left as it was. A damaged file, which QSettings will not write over, is kept
-// beside the new one with ".damaged" added to its name.
+// Stores the record in its file, one spelling per name; false when it could not be written,
+// the file that was there left byte for byte as it was. A damaged file is kept beside the
+// new one, with ".damaged" added to its name, before it is replaced. A settings file that is
+// a link stays one, and its target is written.
 bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings);
 
 } // namespace Settings

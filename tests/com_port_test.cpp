@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 using namespace LineSettings;
 using namespace Settings;
 
@@ -146,6 +148,8 @@ TEST_F(ComPortTest, DevicesThatCannotBeOpenedNameTheSystemsCode)
         {"COM1", "Unable to open com port (win error code: 2)"}, // means /dev/COM1 here
         {"", "Unable to open com port (win error code: 2)"},
         {"/dev/null", "Unable to open com port (win error code: 25)"}, // not a terminal
+        // opening it makes a new pseudo-terminal master, with no one at the far end
+        {"/dev/ptmx", "Unable to open com port (win error code: 6)"},
     };
     for (const auto &c : cases) {
         TComSettings s;
@@ -156,6 +160,31 @@ TEST_F(ComPortTest, DevicesThatCannotBeOpenedNameTheSystemsCode)
     }
     EXPECT_EQ(SerialDevice::DevicePath("ttyUSB0"), "/dev/ttyUSB0");
     EXPECT_EQ(SerialDevice::DevicePath("/dev/serial/by-id/x"), "/dev/serial/by-id/x");
+}
+
+TEST_F(ComPortTest, ClosingPutsBackTheLineTheDeviceHad)
+{
+    // A terminal line as a user has it: cooked, echoing, 38400 baud.
+    termios cooked;
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &cooked), 0);
+    cooked.c_lflag |= ICANON | ECHO | ISIG;
+    cooked.c_iflag |= ICRNL;
+    cooked.c_oflag |= OPOST | ONLCR;
+    ::cfsetspeed(&cooked, B38400);
+    ASSERT_EQ(::tcsetattr(pty.slaveFd(), TCSANOW, &cooked), 0);
+    const KernelTermios before = lineOf(pty);
+
+    port.SetSettings(onPty(pty));
+    port.Open();
+    EXPECT_NE(lineOf(pty).c_lflag, before.c_lflag) << "raw while open";
+    port.Close();
+
+    const KernelTermios after = lineOf(pty);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(LineSpeed(after), 38400u);
 }
 
 TEST_F(ComPortTest, ASecondOpenerIsRefusedUntilTheFirstCloses)

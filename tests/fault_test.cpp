@@ -157,6 +157,21 @@ TEST_F(FaultTest, ADeviceTheUserMayNotOpenIsRefusedWithCode13)
     EXPECT_EQ(probe.run(as, {"open"}), "Error: Unable to open com port (win error code: 13)");
 }
 
+TEST_F(FaultTest, AUserWhoIsNotRootOpensAgainWhileTheNodeKeepsItsEndOpen)
+{
+    // The exclusive flag belongs to the tty and outlives a close while the node's side is
+    // open (the test's own descriptor here, scripts/demo's simulator in use); root ignores it.
+    PtyPair pty;
+    storePort(pty.slavePath());
+    As as = As::Me;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0666), 0);
+        as = As::Nobody;
+    }
+    EXPECT_EQ(probe.run(as, {"reopen"}), "Port opened well");
+}
+
 TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
 {
     QByteArray garbage;
@@ -167,19 +182,20 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         QByteArray contents;
         const char *loadError; // nullptr: loads
         const char *port;      // the port after loading
-        bool setAside;         // QSettings will not write over it, so the store keeps it beside
+        bool setAside;         // damaged, so the store keeps it beside before replacing it
     } cases[] = {
         {"empty", "", nullptr, "", false},
         {"binary garbage", garbage, nullptr, "", true},
         {"garbage before a good group", garbage + "\n[ComPort]\nPort=ttyS3\n", nullptr, "ttyS3", true},
-        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "ttyS3",
-         false},
+        // over 1 MB: damaged, and not read at all
+        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "COM1",
+         true},
         {"duplicate keys: the last one holds", "[ComPort]\nPort=ttyS1\nPort=ttyS2\n", nullptr, "ttyS2", false},
-        {"a list for a text", "[ComPort]\nPort=a,b\n", "Failed to load settings", "COM1", false},
+        {"a comma in a text", "[ComPort]\nPort=a,b\n", nullptr, "a,b", false},
         {"bytes for a text", "[ComPort]\nPort=@ByteArray(ttyS1)\n", "Failed to load settings", "COM1", false},
         {"a number for a text", "[ComPort]\nPort=ttyS1\nParity=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)\n",
          "Failed to load settings", "ttyS1", false},
-        {"an unclosed group", "[ComPort\nPort=ttyS1\n", "Failed to load settings", "ttyS1", false},
+        {"an unclosed group", "[ComPort\nPort=ttyS1\n", "Failed to load settings", "ttyS1", true},
     };
     for (const auto &c : cases) {
         home.writeSettingsFile(c.contents);

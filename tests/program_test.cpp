@@ -13,6 +13,7 @@
 #include "ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
@@ -181,6 +182,37 @@ TEST_F(ProgramTest, EndsCleanlyWithThePortOpenAndTheSetupDialogShowing)
     click("btpPortSetting");
     ASSERT_NE(driver->waitForWindow("Setup"), 0u) << "the setup dialog did not show";
     endAndExpectClean();
+}
+
+TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
+{
+    // A signal closes the dialog or the box as if cancelled; Cancel stores, a signal must not.
+    const struct {
+        const char *what;
+        QByteArray contents;
+    } cases[] = {
+        {"the setup dialog", "[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=19200\n"},
+        // a custom rate without its number cannot be loaded: the box shows
+        {"the \"Cannot load port settings\" box", "[ComPort]\nPort=ttyMine0\nBaudRate=Custom\n"},
+    };
+    for (const auto &c : cases) {
+        if (program.state() == QProcess::NotRunning) {
+            program.start(ORVANE_BINARY);
+            ASSERT_TRUE(program.waitForStarted());
+            window = driver->waitForWindow("Orvane motor control software");
+            ASSERT_NE(window, 0u) << c.what;
+        }
+        home.writeSettingsFile(c.contents);
+        XDriver watcher(x.display().toStdString()); // sees the windows mapped from here on
+        click("btpPortSetting");
+        const auto running = [this] { return program.state() != QProcess::NotRunning; };
+        ASSERT_TRUE(watcher.waitForMap(static_cast<pid_t>(program.processId()), running, 5000))
+            << c.what << " did not show";
+        endAndExpectClean();
+        QFile file(home.settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.contents) << c.what;
+    }
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)

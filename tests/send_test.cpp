@@ -12,6 +12,10 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,6 +206,87 @@ TEST_F(SendTest, AWriteToAGoneNodeIsAnError)
     QTest::mouseClick(form.btnSend, Qt::LeftButton);
     EXPECT_EQ(status(), "Error: WriteFile function failed (win error code: 5)");
     EXPECT_EQ(history(), QStringList({"0", "5"}));
+}
+
+// Posts a press of Send to the window as the windowing system delivers one, with its
+// timestamp: Enter, or a click on the button.
+void postPress(TfrmMain &form, bool click, quint64 timestamp)
+{
+    QWindow *window = form.windowHandle();
+    if (!click) {
+        auto *press = new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        press->setTimestamp(timestamp);
+        QCoreApplication::postEvent(window, press);
+        return;
+    }
+    const QPointF at = form.btnSend->mapTo(&form, form.btnSend->rect().center());
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        auto *event = new QMouseEvent(type, at, form.mapToGlobal(at), Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        event->setTimestamp(timestamp++);
+        QCoreApplication::postEvent(window, event);
+    }
+}
+
+TEST_F(SendTest, PressesMadeWhileAWriteIsHeldCostNoFurtherTimeout)
+{
+    openPort("Software");
+    const struct {
+        const char *what;
+        bool click;
+    } routes[] = {{"Enter", false}, {"clicks on Send", true}};
+    quint64 time = 1000000; // the windowing system's clock, in milliseconds
+    for (const auto &route : routes) {
+        pty.write("\x13"); // XOFF
+        QTest::qWait(20);
+        constexpr int Presses = 5;
+        for (int i = 0; i < Presses; ++i)
+            postPress(form, route.click, time + 10 * i); // all made while the first one blocks
+
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_LT(clock.elapsed(), 1000 + 100 * 9 + 500) << route.what << ": one write timeout, not " << Presses;
+        EXPECT_EQ(status(), "Error: Write timed out (0 of 9 bytes written)") << route.what;
+
+        pty.write("\x11"); // XON
+        QTest::qWait(20);
+        EXPECT_EQ(pty.readAll(30), "") << route.what << ": no queued press was sent later";
+
+        time += 100000; // a press made after the window answered is a new action
+        postPress(form, route.click, time);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(status(), "Command sent") << route.what;
+        EXPECT_EQ(pty.readAll(30), "10 P 0 \r\n") << route.what;
+        time += 100000;
+    }
+}
+
+TEST_F(SendTest, ASendCostsNoMoreWithAHundredThousandValuesInTheHistory)
+{
+    openPort();
+    int next = 1;
+    // CPU milliseconds a Send of a new value costs, on average.
+    auto costOfASend = [&] {
+        constexpr int Sends = 200;
+        const double before = CpuMilliseconds();
+        for (int i = 0; i < Sends; ++i) {
+            typeValue(QString::number(next++));
+            form.btnSendClick();
+        }
+        pty.readAll(0);
+        return (CpuMilliseconds() - before) / Sends;
+    };
+    const double few = costOfASend();
+    QStringList many;
+    for (int i = 0; i < 100000; ++i)
+        many << QString::number(i + 1000000);
+    form.cbValues->addItems(many);
+    const double hundredThousand = costOfASend();
+
+    EXPECT_EQ(status(), "Command sent");
+    EXPECT_LT(hundredThousand, 2 * few + 0.2) << "ms of CPU a Send: " << few << " with a few values";
+    EXPECT_EQ(form.cbValues->count(), 1 + 200 + 100000 + 200);
 }
 
 } // namespace

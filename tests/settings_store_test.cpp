@@ -9,8 +9,13 @@
 #include "SettingsRecord.h"
 #include "SettingsStore.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -187,15 +192,17 @@ TEST_F(SettingsStoreTest, UnusableValuesFailTheLoadKeepingWhatCameBefore)
         EXPECT_EQ(loaded.BaudRate, brCustom) << c.what;
         EXPECT_EQ(loaded.Parity.Bits, prNone) << c.what << ": nothing after the failure is read";
     }
+}
+
+TEST_F(SettingsStoreTest, AValueWithACommaIsTheTextItIs)
+{
+    // QSettings reads an unquoted comma as a list; a by-id path may hold one.
     TComSettings loaded;
-    EXPECT_EQ(loadError("[ComPort]\nPort=a,b\n", loaded), "Failed to load settings");
-    EXPECT_EQ(loaded.Port, "COM1");
-    EXPECT_EQ(loadError("[ComPort]\nPort=ttyS1\nBaudRate=Custom\nCustomBaudRate=250000\nStopBits=2\nParity=a,b\n",
-                        loaded),
-              "Failed to load settings");
-    EXPECT_EQ(loaded.CustomBaudRate, 250000) << "read before the list";
-    EXPECT_EQ(loaded.StopBits, sbTwo);
-    EXPECT_EQ(loaded.Parity.Bits, prNone);
+    EXPECT_EQ(loadError("[ComPort]\nPort=/dev/serial/by-id/usb-a,b c-if00\nParity=odd,even\nBaudRate=19200\n", loaded),
+              "");
+    EXPECT_EQ(loaded.Port, "/dev/serial/by-id/usb-a,b c-if00");
+    EXPECT_EQ(loaded.Parity.Bits, prNone) << "a text that matches no choice falls back";
+    EXPECT_EQ(loaded.BaudRate, br19200) << "read after it";
 }
 
 TEST_F(SettingsStoreTest, ValueNamesAreFoundWithoutRegardToCase)
@@ -231,6 +238,169 @@ TEST_F(SettingsStoreTest, APathOutsideBothRootsFailsBothWays)
     TComPort port;
     EXPECT_THROW(port.LoadSettings("HKEY_USERS\\Software\\Tarvelle\\Orvane"), EComPort);
     EXPECT_THROW(port.StoreSettings("HKEY_USERS\\Software\\Tarvelle\\Orvane"), EComPort);
+}
+
+TEST_F(SettingsStoreTest, NamesInAnotherSpellingAreReplacedByTheChosenOnes)
+{
+    home.writeSettingsFile("[comport]\nPORT=ttyOld0\nBAUDRATE=2400\nExtra=kept\n");
+    TComPort port;
+    port.LoadSettings(WindowSettingsPath);
+    EXPECT_EQ(port.Settings().Port, "ttyOld0") << "the group is found without regard to case";
+    EXPECT_EQ(port.Settings().BaudRate, br2400);
+
+    TComSettings chosen = port.Settings();
+    chosen.Port = "ttyNew0";
+    chosen.BaudRate = br115200;
+    port.SetSettings(chosen);
+    port.StoreSettings(WindowSettingsPath);
+
+    QSettings file(home.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(file.childGroups(), QStringList({"ComPort"}));
+    file.beginGroup("ComPort");
+    EXPECT_EQ(file.childKeys(), QStringList({"BaudRate", "DataBits", "Extra", "FlowControl", "Parity", "Port",
+                                             "StopBits"}));
+    EXPECT_EQ(file.value("Extra").toString(), "kept");
+
+    TComPort next;
+    next.LoadSettings(WindowSettingsPath);
+    EXPECT_EQ(next.Settings().Port, "ttyNew0") << "what was chosen is what is used";
+    EXPECT_EQ(next.Settings().BaudRate, br115200);
+}
+
+// Every file under a folder, by its path there: its contents, or where it links to.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        const QString name = QDir(folder).relativeFilePath(entry.filePath());
+        if (entry.isSymLink()) {
+            files[name] = "-> " + QFile::encodeName(entry.symLinkTarget());
+        } else if (entry.isFile()) {
+            QFile file(entry.filePath());
+            files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : "<unreadable>";
+        } else {
+            files[name] = "<folder>";
+        }
+    }
+    return files;
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(SettingsStoreTest, AStoreNeverHarmsTheFileOrAnythingOutsideItsFolder)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += char((i * 7919) % 256);
+    const QByteArray oversized = "[ComPort]\nPort=ttyBig0\n" + QByteArray(2 << 20, 'x') + "\n";
+    const QString settings = home.settingsFile();
+    const QString outside = home.path() + "/dotfiles";
+    const QString target = outside + "/orvane.ini";
+    const QString victim = outside + "/precious.txt";
+
+    const struct {
+        const char *what;
+        QByteArray contents;     // the settings file's, or its target's when linked
+        bool linked;             // the settings file links to a file outside its folder
+        bool copyBlocked;        // a folder stands where the damaged file's copy goes
+        bool damagedLinksOutside; // "<file>.damaged" is a link to a file outside
+        bool stores;
+        bool keptAside;
+    } cases[] = {
+        {"unparsable, its copy blocked", garbage, false, true, false, false, false},
+        {"oversized, its copy blocked", oversized, false, true, false, false, false},
+        {"a link to a text file", "[ComPort]\nPort=ttyOld0\n", true, false, false, true, false},
+        {"unparsable, .damaged a link outside", garbage, false, false, true, true, true},
+        {"oversized", oversized, false, false, false, true, true},
+    };
+    for (const auto &c : cases) {
+        QDir(home.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+        ASSERT_TRUE(QDir().mkpath(outside));
+        {
+            QFile v(victim);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("not to be touched");
+        }
+        if (c.linked) {
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(c.contents);
+            t.close();
+            ASSERT_TRUE(QFile::link(target, settings));
+        } else {
+            home.writeSettingsFile(c.contents);
+        }
+        if (c.copyBlocked) {
+            ASSERT_TRUE(QDir().mkpath(settings + ".damaged"));
+        }
+        if (c.damagedLinksOutside) {
+            ASSERT_TRUE(QFile::link(victim, settings + ".damaged"));
+        }
+        const QMap<QString, QByteArray> outsideBefore = snapshot(outside);
+
+        TComSettings chosen;
+        chosen.Port = "ttyNew0";
+        TComPort port;
+        port.SetSettings(chosen);
+        bool stored = true;
+        try {
+            port.StoreSettings(WindowSettingsPath);
+        } catch (const EComPort &e) {
+            EXPECT_STREQ(e.what(), "Failed to store settings") << c.what;
+            stored = false;
+        }
+        EXPECT_EQ(stored, c.stores) << c.what;
+        if (!stored) {
+            EXPECT_TRUE(contentsOf(settings) == c.contents) << c.what << ": a failed store leaves the file as it was";
+        }
+
+        QMap<QString, QByteArray> outsideAfter = snapshot(outside);
+        if (c.linked) {
+            EXPECT_TRUE(QFileInfo(settings).isSymLink()) << c.what << ": the link stays a link";
+            outsideAfter["orvane.ini"] = outsideBefore["orvane.ini"]; // its target is the settings file
+        }
+        EXPECT_EQ(outsideAfter, outsideBefore) << c.what << ": nothing outside the settings folder changes";
+
+        if (c.keptAside) {
+            EXPECT_FALSE(QFileInfo(settings + ".damaged").isSymLink()) << c.what;
+            EXPECT_TRUE(contentsOf(settings + ".damaged") == c.contents) << c.what << ": the copy is whole";
+        }
+        if (stored) {
+            TComPort reader;
+            EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath)) << c.what;
+            EXPECT_EQ(reader.Settings().Port, "ttyNew0") << c.what;
+        }
+        const QStringList left = QDir(QFileInfo(settings).path()).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &name : left)
+            EXPECT_FALSE(name.startsWith(".Orvane-") || name.contains(".damaged-")) << c.what << ": " << name.toStdString();
+    }
+}
+
+long maxResidentKiB()
+{
+    rusage r;
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss;
+}
+
+TEST_F(SettingsStoreTest, AFileOverAMegabyteIsDamagedAndNotReadWhole)
+{
+    home.writeSettingsFile("[ComPort]\nPort=ttyHuge0\n");
+    QFile file(home.settingsFile());
+    ASSERT_TRUE(file.resize(256 << 20)); // sparse: costs no disk
+    const long before = maxResidentKiB();
+    TComPort port;
+    EXPECT_THROW(port.LoadSettings(WindowSettingsPath), EComPort);
+    EXPECT_EQ(port.Settings().Port, "COM1") << "nothing of it is read";
+    EXPECT_LT(maxResidentKiB() - before, 16 * 1024) << "KiB more at most";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Runs one port or settings operation in a process of its own and prints the outcome, so
 // tests can run it as another user or under resource limits.
 //   port_probe open    the window's port button, with the stored settings; prints the status
+//   port_probe reopen  the port button three times: open, close, open; prints the last status
 //   port_probe load    loads the stored settings; prints "loaded port=<port>" or the error
 //   port_probe store P stores settings with port P; prints "stored" or the error
 //   port_probe hold    opens the stored port, prints "holding" and keeps it until killed
@@ -29,9 +30,13 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     const QString command = args.value(0);
-    if (command == "open") {
+    if (command == "open" || command == "reopen") {
         TfrmMain form;
         form.OpenClick();
+        if (command == "reopen") {
+            form.OpenClick();
+            form.OpenClick();
+        }
         print(form.StatusText->text());
         return 0;
     }
@@ -61,6 +66,6 @@ int main(int argc, char **argv)
         print(e.message());
         return 0;
     }
-    std::fprintf(stderr, "usage: port_probe open | load | store PORT | hold\n");
+    std::fprintf(stderr, "usage: port_probe open | reopen | load | store PORT | hold\n");
     return 2;
 }

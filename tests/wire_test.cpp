@@ -1,0 +1,259 @@
+// What the node receives when writes are cut short: every line reported sent arrives whole
+// and alone, and a line reported as not sent never arrives, whether the node stopped
+// reading, held the line with XOFF, or a driver queue held the tail when the write timed
+// out. The node's end parses as strictly as the simulator does.
+#include "QtPrinters.h"
+
+#include "ComPort.h"
+#include "DriverQueue.h"
+#include "LineSplitter.h"
+#include "SettingsRecord.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace CommandLineParser;
+
+namespace {
+
+// The node's end of a pseudo-terminal, read by a thread of its own and cut into lines as a
+// node does. It can stop reading, as a node whose input is full, after a given number of
+// bytes. It can also stand in for a UART's driver queue, which a pseudo-terminal lacks:
+// what the tool wrote and the node has not read counts as queued, and a discard throws
+// that away unread.
+class StrictNode : public DriverQueue
+{
+public:
+    static constexpr qsizetype Unlimited = 1LL << 40;
+
+    StrictNode()
+    {
+        char name[128];
+        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty failed");
+        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        termios t;
+        ::tcgetattr(m_slave, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(m_slave, TCSANOW, &t);
+        m_slavePath = QString::fromLocal8Bit(name);
+        m_reader = std::thread([this] { readUntilStopped(); });
+    }
+
+    ~StrictNode() override
+    {
+        m_ending = true;
+        m_reader.join();
+        ::close(m_master);
+        ::close(m_slave);
+    }
+
+    QString slavePath() const { return m_slavePath; }
+
+    // Reads at most this many more bytes, then stops until told again.
+    void readOnly(qsizetype bytes)
+    {
+        std::lock_guard lock(m_mutex);
+        m_budget = bytes;
+    }
+    void readAll() { readOnly(Unlimited); }
+
+    // The node's own bytes to the tool (XOFF, XON).
+    void send(const char *bytes)
+    {
+        const auto size = static_cast<ssize_t>(std::strlen(bytes));
+        ASSERT_EQ(::write(m_master, bytes, static_cast<size_t>(size)), size);
+    }
+
+    // Waits until the node has read everything there is and a little more time has passed.
+    void settle()
+    {
+        for (int quiet = 0; quiet < 20; QTest::qSleep(5)) {
+            int unread = 0;
+            ::ioctl(m_master, FIONREAD, &unread);
+            quiet = unread == 0 ? quiet + 1 : 0;
+        }
+    }
+
+    std::vector<std::string> accepted()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_accepted;
+    }
+    std::vector<std::string> rejected()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_rejected;
+    }
+
+    // A pseudo-terminal hands written bytes on to the master a moment later; a driver's
+    // queue holds them at once, so the moment is waited for.
+    int Queued(int, int &queued) override
+    {
+        queued = 0;
+        pollfd p{m_master, POLLIN, 0};
+        ::poll(&p, 1, 5);
+        return ::ioctl(m_master, FIONREAD, &queued) == 0 ? 0 : errno;
+    }
+
+    int Discard(int) override
+    {
+        std::lock_guard lock(m_mutex);
+        char dropped[4096];
+        while (::read(m_master, dropped, sizeof dropped) > 0) {
+        }
+        return 0;
+    }
+
+private:
+    void readUntilStopped()
+    {
+        while (!m_ending) {
+            pollfd p{m_master, POLLIN, 0};
+            if (::poll(&p, 1, 5) <= 0)
+                continue;
+            std::lock_guard lock(m_mutex);
+            if (m_budget <= 0)
+                continue;
+            char bytes[4096];
+            const ssize_t n = ::read(m_master, bytes, static_cast<size_t>(std::min<qsizetype>(m_budget, sizeof bytes)));
+            if (n <= 0)
+                continue;
+            m_budget -= n;
+            for (const LineSplitter::Piece &piece : m_splitter.feed(std::string_view(bytes, static_cast<size_t>(n))))
+                (ParsePiece(piece).ok() ? m_accepted : m_rejected).push_back(piece.bytes);
+        }
+    }
+
+    int m_master = -1;
+    int m_slave = -1; // held open, as a node's side keeps the line
+    QString m_slavePath;
+    std::thread m_reader;
+    std::atomic<bool> m_ending = false;
+    std::mutex m_mutex;
+    qsizetype m_budget = Unlimited;
+    LineSplitter m_splitter;
+    std::vector<std::string> m_accepted;
+    std::vector<std::string> m_rejected;
+};
+
+std::string lineFor(int value)
+{
+    return QStringLiteral("10 P %1 \r\n").arg(value, 0, 16).toUpper().toStdString();
+}
+
+struct Outcome {
+    std::vector<std::string> sent;    // reported sent, in order
+    std::vector<std::string> notSent; // reported as not sent
+    QStringList errors;
+};
+
+// Writes the line and notes what the port reported.
+void send(TComPort &port, int value, Outcome &outcome)
+{
+    const std::string line = lineFor(value);
+    try {
+        port.WriteCommandLine(QByteArray::fromStdString(line));
+        outcome.sent.push_back(line);
+    } catch (const EComPort &e) {
+        outcome.notSent.push_back(line);
+        outcome.errors << e.message();
+    }
+}
+
+enum class Hold { ReaderStoppedUntilFull, Xoff, QueueHoldsAll, QueueHoldsTail };
+
+TEST(Wire, EveryLineReportedSentArrivesWholeAndAloneAndNoOtherEver)
+{
+    const struct {
+        const char *what;
+        Hold hold;
+        const char *firstError; // nullptr: any short count
+    } cases[] = {
+        {"a reader stopped until the pty is full, then drained", Hold::ReaderStoppedUntilFull, nullptr},
+        {"XOFF held, then XON", Hold::Xoff, "Write timed out (0 of 9 bytes written)"},
+        {"the driver queue holds the whole line, then drains", Hold::QueueHoldsAll,
+         "Write timed out (0 of 9 bytes written)"},
+        {"the driver queue holds the line's tail, then drains", Hold::QueueHoldsTail,
+         "Write timed out (5 of 9 bytes written)"},
+    };
+    for (const auto &c : cases) {
+        StrictNode node;
+        TComPort port;
+        TComSettings s;
+        s.Port = node.slavePath();
+        s.BaudRate = br9600;
+        s.Timeouts.WriteTotalConstant = 100;
+        s.Timeouts.WriteTotalMultiplier = 0;
+        if (c.hold == Hold::Xoff)
+            Settings::ApplyFlowControl(fcSoftware, s.FlowControl);
+        port.SetSettings(s);
+        if (c.hold == Hold::QueueHoldsAll || c.hold == Hold::QueueHoldsTail)
+            port.SetDriverQueue(&node);
+        port.Open();
+
+        Outcome outcome;
+        int value = 1;
+        send(port, value++, outcome); // a line before the trouble
+        node.settle();
+        switch (c.hold) {
+        case Hold::ReaderStoppedUntilFull:
+            node.readOnly(0);
+            while (outcome.notSent.empty() && value < 100000)
+                send(port, value++, outcome);
+            break;
+        case Hold::Xoff:
+            node.send("\x13");
+            QTest::qSleep(20);
+            send(port, value++, outcome);
+            break;
+        case Hold::QueueHoldsAll:
+            node.readOnly(0);
+            send(port, value++, outcome);
+            break;
+        case Hold::QueueHoldsTail:
+            node.readOnly(5);
+            send(port, value++, outcome);
+            break;
+        }
+        ASSERT_EQ(outcome.notSent.size(), 1u) << c.what;
+        if (c.firstError) {
+            EXPECT_EQ(outcome.errors.value(0), c.firstError) << c.what;
+        }
+
+        if (c.hold == Hold::Xoff)
+            node.send("\x11");
+        node.readAll();
+        node.settle();
+        send(port, value++, outcome);
+        send(port, value++, outcome);
+        node.settle();
+        port.Close();
+        QTest::qSleep(50); // anything still on its way would arrive now
+        node.settle();
+
+        EXPECT_EQ(outcome.notSent.size(), 1u) << c.what << ": once free, every line goes";
+        EXPECT_EQ(node.accepted(), outcome.sent) << c.what;
+        for (const std::string &rejected : node.rejected())
+            EXPECT_EQ(rejected.find(outcome.notSent.front()), std::string::npos)
+                << c.what << ": the line reported not sent arrived";
+        // Only a line cut short leaves something for the node to reject.
+        EXPECT_LE(node.rejected().size(), 1u) << c.what;
+    }
+}
+
+} // namespace
