@@ -177,9 +177,10 @@ int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
 int DrainAndFlush(int fd, int timeoutMs)
 {
     // Bytes a write handed over may still be on their way; discarding them would cut the
-    // last command short on the wire.
-    waitUntilSent(fd, QDeadlineTimer(timeoutMs));
-    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIOFLUSH));
+    // last command short on the wire. Output is discarded only when some is still held:
+    // on a pseudo-terminal that would discard what the far end has not read yet.
+    const int held = waitUntilSent(fd, QDeadlineTimer(timeoutMs));
+    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(held > 0 ? TCIOFLUSH : TCIFLUSH));
 }
 
 void Close(int fd)

@@ -38,8 +38,8 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, qsizetype &wr
 // (a pulled adapter, a closed pseudo-terminal master).
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp);
 
-// Waits until the output queue has gone out or timeoutMs has passed, then discards what
-// is queued either way.
+// Waits until the output queue has gone out or timeoutMs has passed, then discards the
+// unread input and what output is still queued.
 int DrainAndFlush(int fd, int timeoutMs);
 
 void Close(int fd);

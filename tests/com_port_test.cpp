@@ -135,6 +135,22 @@ TEST_F(ComPortTest, RefusedSettingsReportTheirMessageAndLeaveThePortClosed)
     EXPECT_EQ(openError(port), "") << "a refused open leaves nothing held";
 }
 
+// On a pseudo-terminal, discarding output at close took with it what the far end had not
+// read yet: a script's last line was lost whenever the machine was busy.
+TEST_F(ComPortTest, ClosingRightAfterAWriteLosesNoByte)
+{
+    port.SetSettings(onPty(pty));
+    QByteArray expected;
+    for (int i = 0; i < 20; ++i) {
+        port.Open();
+        const QByteArray line = QByteArray::number(i, 16).toUpper() + " P 0 \r\n";
+        EXPECT_EQ(port.WriteStr(line), line.size());
+        port.Close();
+        expected += line;
+    }
+    EXPECT_EQ(pty.readAll(), expected);
+}
+
 TEST_F(ComPortTest, DevicesThatCannotBeOpenedNameTheSystemsCode)
 {
     const struct {
