@@ -46,12 +46,15 @@ void TComPort::Open()
     int fd = -1;
     if (const int err = SerialDevice::Open(m_settings.Port, fd))
         throw EComPort(QStringLiteral("Unable to open com port"), err);
+    m_lineBeforeRead = SerialDevice::GetLine(fd, m_lineBefore) == 0;
     try {
         applyLine(fd);
         int lines = 0;
         if (const int err = SerialDevice::ReadModemLines(fd, lines))
             throw EComPort(QStringLiteral("GetCommModemStatus function failed"), err);
     } catch (...) {
+        if (m_lineBeforeRead)
+            SerialDevice::SetLine(fd, m_lineBefore);
         SerialDevice::Close(fd);
         throw;
     }
@@ -70,6 +73,9 @@ void TComPort::releaseDevice(int *flushError)
     const int err = SerialDevice::DrainAndFlush(m_fd, m_settings.Timeouts.WriteTotalConstant);
     if (flushError)
         *flushError = err;
+    // The next program on the device finds it as we found it; a gone device refuses, unharmed.
+    if (m_lineBeforeRead)
+        SerialDevice::SetLine(m_fd, m_lineBefore);
     SerialDevice::Close(m_fd);
     m_fd = -1;
     emit AfterClose();

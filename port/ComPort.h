@@ -2,6 +2,7 @@
 
 #include "ComTypes.h"
 #include "EComPort.h"
+#include "LineSettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -56,5 +57,8 @@ private:
 
     TComSettings m_settings;
     int m_fd = -1;
+    // The line as the device had it before we opened it, put back when we let it go.
+    LineSettings::KernelTermios m_lineBefore{};
+    bool m_lineBeforeRead = false;
     QSocketNotifier *m_rxNotifier = nullptr;
 };
