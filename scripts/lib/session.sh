@@ -17,14 +17,14 @@ session_end() {
 }
 trap session_end EXIT
 
-# Builds the tool and the simulated node (Release, into build/), unless ORVANE_BUILD_DIR
-# names a build that has them already (as when the test suite runs the demo).
+# Builds the tool, orvane-send and the simulated node (Release, into build/), unless
+# ORVANE_BUILD_DIR names a build that has them already (as when the test suite runs the demo).
 build_dir=${ORVANE_BUILD_DIR:-build}
 session_build() {
   [ -n "${ORVANE_BUILD_DIR:-}" ] && return 0
   scripts/setup
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j"$(nproc)" --target orvane orvane-node-sim >/dev/null
+  cmake --build build -j"$(nproc)" --target orvane orvane-send orvane-node-sim >/dev/null
 }
 
 # Starts Xvfb on a free display at 96 dpi and points DISPLAY at it.
