@@ -105,18 +105,18 @@ QString UsageText()
 {
     return QStringLiteral(R"usage(Usage: orvane-send [OPTION]... ADDR CMD VALUE
   or:  orvane-send [OPTION]... < SCRIPT
-Sends command lines to a motor-controller node on the port that the Orvane motor control
-software keeps in its settings, exactly as the window sends them.
+Sends command lines to a motor-controller node, exactly as the window of the
+Orvane motor control software sends them, on the port it keeps in its settings.
 
-  ADDR   the node's address in hexadecimal (at most 8 digits, either case), e.g. 10 or 1f
-  CMD    a code letter (P, I, M, A, B, L) or a command's caption, e.g. "LED brightness"
+  ADDR   the node's address in hexadecimal, either case, at most 32 bits (1f)
+  CMD    a code letter (P, I, M, A, B, L) or a caption ("LED brightness")
   VALUE  decimal (200, -1) or hexadecimal after $, 0x or x ($C8, 0xC8)
 
-Without a command it reads lines "ADDR CMD VALUE" from standard input and sends them in
-order; blank lines and text from a word starting with # are skipped. It stops at the first
-line that cannot be sent.
+Without a command it reads lines "ADDR CMD VALUE" from standard input and
+sends them in order; blank lines, and text from a word starting with #, are
+skipped. It stops at the first line that cannot be sent.
 
-  --port NAME          the device (ttyUSB0, or a path) instead of the stored one
+  --port NAME          the device (ttyUSB0, or a path), not the stored one
   --baud N             line rate in bits per second
   --data-bits N        5, 6, 7 or 8
   --stop-bits N        1, 1.5 or 2
@@ -124,12 +124,13 @@ line that cannot be sent.
   --flow-control F     none, hardware, software or custom (as configured)
   --delay MS           wait MS milliseconds between lines
   --keep-going         go on after a line that cannot be sent
-  --dry-run            print the bytes each line would send, escaped; opens nothing
+  --dry-run            print each line's bytes, escaped; opens nothing
   -h, --help           show this text and end
   -V, --version        show the version and end
 
-The stored settings are read, never written. Exit status: 0 when every line was sent,
-1 when one could not be sent (the port included), 2 for bad arguments or a bad line.
+The stored settings are read, never written. Exit status: 0 when every line
+was sent, 1 when one could not be (the port included), 2 for bad arguments or
+a bad line.
 )usage");
 }
 
