@@ -12,6 +12,7 @@
 #include "HexEdits.h"
 #include "PortHintLabel.h"
 #include "PortSetup.h"
+#include "SettingsStore.h"
 #include "QuitOnSignal.h"
 #include "ValueConversion.h"
 #include "ValueHistory.h"
@@ -35,9 +36,6 @@
 #include <QWindow>
 
 namespace {
-
-// Where the port's settings are kept between runs.
-const QString SettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
 
 // The keys of the window's actions, shown in the buttons' tooltips.
 const QKeySequence PortKey(Qt::CTRL | Qt::Key_O);
@@ -297,7 +295,7 @@ void TfrmMain::OpenClick()
             btnSend->setEnabled(false);
             setStatus(QStringLiteral("Port closed well"));
         } else {
-            ComPort->LoadSettings(SettingsPath);
+            ComPort->LoadSettings(Settings::ToolSettingsPath);
             ComPort->Open();
             setPortCaption(QStringLiteral("Close port"));
             btnSend->setEnabled(true);
@@ -313,7 +311,7 @@ void TfrmMain::OpenClick()
 void TfrmMain::btnSettingsClick()
 {
     try {
-        ComPort->LoadSettings(SettingsPath);
+        ComPort->LoadSettings(Settings::ToolSettingsPath);
     } catch (...) {
         QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
                                  QStringLiteral("Cannot load port settings, use dialog box for set-up"));
@@ -328,7 +326,7 @@ void TfrmMain::btnSettingsClick()
         ShowSetupDialog(*ComPort, this);
         if (QuitOnSignal::Received())
             return;
-        ComPort->StoreSettings(SettingsPath);
+        ComPort->StoreSettings(Settings::ToolSettingsPath);
     } catch (...) {
         ErrorBox::ShowDefault(this);
     }

@@ -8,6 +8,9 @@
 
 namespace Settings {
 
+// The settings path of this tool's port: the window and orvane-send read one stored record.
+inline const QString ToolSettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
+
 // Where a port's stored settings record lives. There is no registry here: a settings path
 // such as "HKEY_LOCAL_MACHINE\Software\Tarvelle\Orvane" names the per-user INI file
 // $XDG_CONFIG_HOME/Tarvelle/Orvane.ini, and the component's name its group.

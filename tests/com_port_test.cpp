@@ -138,6 +138,49 @@ TEST_F(ComPortTest, RefusedSettingsReportTheirMessageAndLeaveThePortClosed)
     EXPECT_EQ(openError(port), "") << "a refused open leaves nothing held";
 }
 
+// The next program on the device, or a second run of ours, finds the line as it was.
+TEST_F(ComPortTest, ClosingOrARefusedOpenLeavesTheLineAsItWas)
+{
+    const KernelTermios before = lineOf(pty);
+    const auto expectAsBefore = [&](const char *what) {
+        const KernelTermios t = lineOf(pty);
+        EXPECT_EQ(LineSpeed(t), LineSpeed(before)) << what;
+        EXPECT_EQ(t.c_cflag, before.c_cflag) << what;
+        EXPECT_EQ(t.c_iflag, before.c_iflag) << what;
+        EXPECT_EQ(t.c_lflag, before.c_lflag) << what;
+    };
+
+    TComSettings s = onPty(pty);
+    s.BaudRate = br115200;
+    ApplyFlowControl(fcSoftware, s.FlowControl);
+    port.SetSettings(s);
+    port.Open();
+    ASSERT_EQ(LineSpeed(lineOf(pty)), 115200u);
+    port.Close();
+    expectAsBefore("after closing");
+
+    s.Parity.Bits = prEven; // refused once the rest is set
+    port.SetSettings(s);
+    EXPECT_NE(openError(port), "");
+    expectAsBefore("after a refused open");
+}
+
+// On a pseudo-terminal, discarding output at close took with it what the far end had not
+// read yet: a script's last line was lost whenever the machine was busy.
+TEST_F(ComPortTest, ClosingRightAfterAWriteLosesNoByte)
+{
+    port.SetSettings(onPty(pty));
+    QByteArray expected;
+    for (int i = 0; i < 20; ++i) {
+        port.Open();
+        const QByteArray line = QByteArray::number(i, 16).toUpper() + " P 0 \r\n";
+        EXPECT_EQ(port.WriteStr(line), line.size());
+        port.Close();
+        expected += line;
+    }
+    EXPECT_EQ(pty.readAll(), expected);
+}
+
 TEST_F(ComPortTest, DevicesThatCannotBeOpenedNameTheSystemsCode)
 {
     const struct {

@@ -17,7 +17,7 @@ session_end() {
 }
 trap session_end EXIT
 
-# Builds the tool, the simulated node and the test kit (Release, into build/), unless
+# Builds the tool, orvane-send, the simulated node and the test kit (Release, into build/), unless
 # ORVANE_BUILD_DIR names a build that has them already (as when the test suite runs the demo).
 build_dir=${ORVANE_BUILD_DIR:-build}
 kit=$build_dir/tests/kit/orvane-kit
@@ -25,7 +25,7 @@ session_build() {
   [ -n "${ORVANE_BUILD_DIR:-}" ] && return 0
   scripts/setup
   cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DORVANE_BUILD_KIT=ON >/dev/null
-  cmake --build build -j"$(nproc)" --target orvane orvane-node-sim orvane-kit >/dev/null
+  cmake --build build -j"$(nproc)" --target orvane orvane-send orvane-node-sim orvane-kit >/dev/null
 }
 
 # Starts Xvfb on a free display at 96 dpi and points DISPLAY at it.

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "SettingsStore.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
 // The settings path the window hands to the port layer when it opens the port or stores
 // the dialog's choices.
-inline const QString WindowSettingsPath = QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Tarvelle\\Orvane");
+inline const QString &WindowSettingsPath = Settings::ToolSettingsPath;
 
 // Where the port layer keeps the window's settings under a config folder ($XDG_CONFIG_HOME).
 QString SettingsFileUnder(const QString &configHome);

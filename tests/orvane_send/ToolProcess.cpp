@@ -1,0 +1,158 @@
+#include "ToolProcess.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+ToolProcess::ToolProcess(const std::string &program, const std::vector<std::string> &args)
+{
+    int in[2], out[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("pipe2 failed");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    std::vector<char *> argv{const_cast<char *>(program.c_str())};
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    m_in = in[1];
+    m_out = out[0];
+    m_err = err[0];
+    ::fcntl(m_out, F_SETFL, O_NONBLOCK);
+    ::fcntl(m_err, F_SETFL, O_NONBLOCK);
+    if (spawned != 0) {
+        m_pid = -1;
+        throw std::runtime_error("cannot start " + program);
+    }
+}
+
+ToolProcess::~ToolProcess()
+{
+    closeInput();
+    if (m_pid > 0 && exitStatus(0) < 0) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    ::close(m_out);
+    ::close(m_err);
+}
+
+void ToolProcess::writeInput(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(m_in, bytes.data(), bytes.size());
+        if (n <= 0)
+            throw std::runtime_error("writing the program's input failed");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void ToolProcess::closeInput()
+{
+    if (m_in >= 0)
+        ::close(m_in);
+    m_in = -1;
+}
+
+void ToolProcess::signal(int signo)
+{
+    if (exitStatus(0) < 0)
+        ::kill(m_pid, signo);
+}
+
+bool ToolProcess::collect(int timeoutMs)
+{
+    // A pipe that has ended is left out (-1), or poll would wake at once for ever.
+    pollfd p[2] = {{m_outOpen ? m_out : -1, POLLIN, 0}, {m_errOpen ? m_err : -1, POLLIN, 0}};
+    if (!m_outOpen && !m_errOpen)
+        return false;
+    if (::poll(p, 2, timeoutMs) <= 0)
+        return true;
+    for (int i = 0; i < 2; ++i) {
+        if (p[i].fd < 0 || p[i].revents == 0)
+            continue;
+        std::string &text = i == 0 ? m_outText : m_errText;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = ::read(p[i].fd, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(n));
+        if (n == 0)
+            (i == 0 ? m_outOpen : m_errOpen) = false;
+    }
+    return m_outOpen || m_errOpen;
+}
+
+int ToolProcess::exitStatus(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (m_status < 0) {
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            for (int i = 0; i < 100 && collect(10); ++i) {
+                // what it wrote last; bounded, in case something it started holds a pipe
+            }
+            break;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        if (!collect(static_cast<int>(std::min<long>(left.count(), 20))))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // both pipes ended: the end is near
+    }
+    return m_status;
+}
+
+std::optional<std::string> ToolProcess::outLine(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (const std::size_t lf = m_outText.find('\n'); lf != std::string::npos) {
+            std::string line = m_outText.substr(0, lf);
+            m_outText.erase(0, lf + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        if (!collect(static_cast<int>(left.count())) && m_outText.find('\n') == std::string::npos)
+            return std::nullopt; // it has ended without another line
+    }
+}
+
+const std::string &ToolProcess::out()
+{
+    collect(0);
+    return m_outText;
+}
+
+const std::string &ToolProcess::err()
+{
+    collect(0);
+    return m_errText;
+}
+
+ToolRun RunTool(const std::string &program, const std::vector<std::string> &args, std::string_view input, int timeoutMs)
+{
+    ToolProcess tool(program, args);
+    tool.writeInput(input);
+    tool.closeInput();
+    const int status = tool.exitStatus(timeoutMs);
+    return {status, tool.out(), tool.err()};
+}

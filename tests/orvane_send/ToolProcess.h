@@ -1,0 +1,62 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A program of the project run as a child process: its standard input a pipe the test
+// writes, its output and errors read through pipes. It is stopped by its process id and
+// reaped whatever happens to the test.
+class ToolProcess
+{
+public:
+    ToolProcess(const std::string &program, const std::vector<std::string> &args);
+    ~ToolProcess();
+    ToolProcess(const ToolProcess &) = delete;
+    ToolProcess &operator=(const ToolProcess &) = delete;
+
+    pid_t pid() const { return m_pid; }
+
+    void writeInput(std::string_view bytes);
+    void closeInput();
+    void signal(int signo);
+
+    // The exit status once it has ended within timeoutMs (128 + the signal when one killed
+    // it), or -1 while it runs. Its output is collected meanwhile.
+    int exitStatus(int timeoutMs);
+
+    // The next line of standard output without its LF, or nothing when none comes in time.
+    std::optional<std::string> outLine(int timeoutMs = 5000);
+
+    // All it has written so far.
+    const std::string &out();
+    const std::string &err();
+
+private:
+    // Reads what the pipes hold, waiting up to timeoutMs for something; false when both
+    // have ended.
+    bool collect(int timeoutMs);
+
+    pid_t m_pid = -1;
+    int m_status = -1;
+    int m_in = -1;
+    int m_out = -1;
+    int m_err = -1;
+    bool m_outOpen = true;
+    bool m_errOpen = true;
+    std::string m_outText;
+    std::string m_errText;
+};
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the program with this input to its end (or kills it after timeoutMs: status -1).
+ToolRun RunTool(const std::string &program, const std::vector<std::string> &args, std::string_view input = {},
+                int timeoutMs = 10000);

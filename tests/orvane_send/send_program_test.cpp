@@ -1,0 +1,286 @@
+// orvane-send run as a program: scripts against real pseudo-terminals and the simulated
+// node, what it says when a line or the port fails, dry runs and stop signals.
+#include "ToolProcess.h"
+
+#include "ComPort.h"
+#include "OrvaneVersion.h"
+#include "PtyPair.h"
+#include "CoreSupport.h"
+#include "ConfigHome.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <termios.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const std::string SendPath = ORVANE_SEND_PATH;
+
+std::vector<std::string> onPort(const PtyPair &pty, std::vector<std::string> args = {})
+{
+    args.insert(args.begin(), {"--port", pty.slavePath().toStdString()});
+    return args;
+}
+
+QByteArray settingsNaming(const QString &port)
+{
+    return "[ComPort]\nPort=" + port.toUtf8()
+           + "\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n";
+}
+
+// What arrived at the node's end within quietMs of the last byte.
+QByteArray received(PtyPair &pty, int quietMs = 100)
+{
+    return pty.readAll(quietMs);
+}
+
+// Holds the port as another program would (the window, say) while it lives.
+struct PortHolder {
+    explicit PortHolder(const QString &path)
+    {
+        TComSettings s;
+        s.Port = path;
+        port.SetSettings(s);
+        port.Open();
+    }
+    TComPort port;
+};
+
+bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+termios lineOf(const PtyPair &pty)
+{
+    termios t{};
+    ::tcgetattr(pty.slaveFd(), &t);
+    return t;
+}
+
+TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    home.writeSettingsFile(settingsNaming(pty.slavePath()));
+    const QByteArray storedBefore = [&] { QFile f(home.settingsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    // The device's line as another program left it, to be found so again afterwards.
+    termios before = lineOf(pty);
+    ::cfsetspeed(&before, B1200);
+    before.c_iflag |= ICRNL;
+    ASSERT_EQ(::tcsetattr(pty.slaveFd(), TCSANOW, &before), 0);
+    before = lineOf(pty);
+
+    const std::string script = "# bench check\n"
+                               "10 I 1\n"
+                               "\n"
+                               "0010 Acceleration ratio 4   # written as a caption\r\n"
+                               "1f LED brightness $c8\n"
+                               "10 M -1\n"
+                               "10 l 0"; // the last line without its LF
+    const ToolRun run = RunTool(SendPath, {}, script);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    // Read only now: what the node had not read yet is still there after the tool has gone.
+    EXPECT_EQ(received(pty), QByteArray("10 I 1 \r\n10 A 4 \r\n1F B C8 \r\n10 M FFFFFFFF \r\n10 L 0 \r\n"));
+
+    const termios after = lineOf(pty);
+    EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before)) << "the line is put back as it was";
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(OpenError(pty.slavePath()), "") << "the port is released";
+
+    QFile stored(home.settingsFile());
+    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stored.readAll(), storedBefore) << "the settings file is never written";
+    EXPECT_EQ(QDir(home.path() + "/Tarvelle").entryList(QDir::Files), QStringList{"Orvane.ini"});
+}
+
+TEST(SendProgram, TheSimulatedNodeReceivesEachCommand)
+{
+    TempConfigHome home; // nothing stored: the port comes from the arguments
+    ToolProcess sim(ORVANE_NODE_SIM_PATH, {});
+    const auto path = sim.outLine();
+    ASSERT_TRUE(path.has_value()) << sim.err();
+
+    const ToolRun run = RunTool(SendPath, {"--port", *path}, "10 Initialize motor 1\n10 B 200\n1F M -1000\n10 L 1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(sim.outLine(), "node 10: Initialize motor (I) = 1 (0x1)");
+    EXPECT_EQ(sim.outLine(), "node 10: LED brightness (B) = 200 (0xC8)");
+    EXPECT_EQ(sim.outLine(), "node 1F: Position in microsteps (M) = -1000 (0xFFFFFC18)");
+    EXPECT_EQ(sim.outLine(), "node 10: Main LED On/Off (L) = 1 (0x1)");
+    EXPECT_EQ(sim.exitStatus(5000), 0) << "the node ends once the tool has let the port go: " << sim.err();
+}
+
+TEST(SendProgram, ABadLineIsNamedByItsNumberAndStopsTheScriptUnlessKeepGoing)
+{
+    TempConfigHome home;
+    const std::string script = "10 B 1\n10 B 2\n10 B 12x\n10 B 4\n1x B 5\n10 B 6\n";
+    const struct {
+        std::vector<std::string> args;
+        QByteArray sent;
+        std::string errors; // what standard error starts with: the message, then its hint
+    } cases[] = {
+        {{}, "10 B 1 \r\n10 B 2 \r\n", "line 3: Error: '12x' is not a valid integer value\n"},
+        {{"--keep-going"}, "10 B 1 \r\n10 B 2 \r\n10 B 4 \r\n10 B 6 \r\n",
+         "line 3: Error: '12x' is not a valid integer value\nline 5: Error: '1x' is not a valid node address\n"},
+    };
+    for (const auto &c : cases) {
+        PtyPair pty;
+        const ToolRun run = RunTool(SendPath, onPort(pty, c.args), script);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.errors);
+        EXPECT_EQ(received(pty), c.sent);
+    }
+}
+
+TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    PortHolder holder(pty.slavePath());
+    const struct {
+        const char *what;
+        QByteArray stored;
+        std::vector<std::string> args;
+        std::string errors; // what standard error starts with: the message, then its hint
+    } cases[] = {
+        {"held by another program", {}, onPort(pty),
+         "Error: Unable to open com port (win error code: 16)\nIn use by "}, // the hint names the holder
+        {"the stored port is missing", settingsNaming("/dev/orvane-no-such-port"), {},
+         "Error: Unable to open com port (win error code: 2)\nNo such port: "},
+        {"no terminal", {}, {"--port", "/dev/null"}, "Error: Unable to open com port (win error code: 25)\n"},
+        {"unusable settings", "[ComPort]\nBaudRate=Custom\n", onPort(pty), "Error: Failed to load settings\n"},
+    };
+    for (const auto &c : cases) {
+        home.writeSettingsFile(c.stored);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"10", "B", "200"});
+        const ToolRun run = RunTool(SendPath, args);
+        EXPECT_EQ(run.status, 1) << c.what;
+        EXPECT_EQ(run.err.substr(0, c.errors.size()), c.errors) << c.what << ": " << run.err;
+    }
+    EXPECT_EQ(received(pty), QByteArray()) << "nothing reached the holder's port";
+}
+
+TEST(SendProgram, ADryRunPrintsTheBytesAndOpensNothing)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    PortHolder holder(pty.slavePath()); // a run that tried to open would fail with code 16
+
+    ToolRun run = RunTool(SendPath, onPort(pty, {"--dry-run", "--delay", "100000"}), "10 B 200\n# note\n1f M -1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "10 B C8 \\r\\n\n1F M FFFFFFFF \\r\\n\n");
+
+    run = RunTool(SendPath, {"--dry-run", "10", "Main", "LED", "On/Off", "$1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "10 L 1 \\r\\n\n");
+
+    run = RunTool(SendPath, {"--dry-run", "10", "B", "0x"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "Error: '0x' is not a valid integer value\n");
+    EXPECT_EQ(received(pty), QByteArray());
+}
+
+// XOFF from the node holds the tool's writes: a line is then being written for as long
+// as the test likes.
+TEST(SendProgram, AStopSignalEndsTheScriptAfterTheLineBeingWritten)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    ToolProcess tool(SendPath, onPort(pty, {"--flow-control", "software", "--baud", "19200"}));
+    ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
+    const termios held = lineOf(pty);
+    EXPECT_EQ(::cfgetospeed(&held), speed_t(B19200)) << "--baud overrides the stored rate";
+
+    pty.write("\x13"); // XOFF
+    tool.writeInput("10 B 1\n10 B 2\n10 B 3\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(received(pty, 0), QByteArray()) << "held by XOFF";
+    tool.signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(tool.exitStatus(0), -1) << "the line being written is not given up: " << tool.err();
+
+    pty.write("\x11"); // XON
+    EXPECT_EQ(tool.exitStatus(5000), 128 + SIGINT) << tool.err();
+    EXPECT_EQ(received(pty), QByteArray("10 B 1 \r\n")) << "that line whole, and none after it";
+    EXPECT_EQ(tool.err(), "orvane-send: stopped by SIGINT; every line sent went whole\n");
+}
+
+TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    ToolProcess paced(SendPath, onPort(pty, {"--delay", "400"}));
+    paced.writeInput("10 B 1\n10 B 2\n");
+    paced.closeInput();
+    EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
+    EXPECT_EQ(pty.read(9, 250), QByteArray()) << "the second line waits";
+    EXPECT_EQ(pty.read(9, 2000), "10 B 2 \r\n");
+    EXPECT_EQ(paced.exitStatus(5000), 0) << paced.err();
+
+    ToolProcess stopped(SendPath, onPort(pty, {"--delay", "60000"}));
+    stopped.writeInput("10 B 1\n10 B 2\n");
+    EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
+    stopped.signal(SIGTERM);
+    EXPECT_EQ(stopped.exitStatus(2000), 128 + SIGTERM) << stopped.err();
+    EXPECT_EQ(received(pty), QByteArray());
+}
+
+TEST(SendProgram, AWriteHeldPastItsTimeoutIsReportedAsSuch)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    ToolProcess tool(SendPath, onPort(pty, {"--flow-control", "software"}));
+    ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
+    pty.write("\x13"); // XOFF, never taken back
+    tool.writeInput("10 B 1\n10 B 2\n");
+    tool.closeInput();
+    EXPECT_EQ(tool.exitStatus(10000), 1);
+    EXPECT_EQ(tool.err(), "line 1: Error: Write timed out (0 of 9 bytes written)\n");
+}
+
+TEST(SendProgram, LinksNothingOfTheWindow)
+{
+    const ToolRun run = RunTool("/usr/bin/readelf", {"--dynamic", "--wide", SendPath});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("[libQt6Core.so"), std::string::npos) << run.out;
+    for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6SerialPort", "libGL"})
+        EXPECT_EQ(run.out.find(library), std::string::npos) << library << " in\n" << run.out;
+}
+
+TEST(SendProgram, HelpVersionAndBadArguments)
+{
+    ToolRun run = RunTool(SendPath, {"--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, std::string("orvane-send ") + OrvaneVersion + "\n");
+
+    run = RunTool(SendPath, {"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.starts_with("Usage: orvane-send")) << run.out;
+
+    run = RunTool(SendPath, {"--baud", "fast", "10", "B", "1"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "orvane-send: --baud fast (a rate in bits per second, such as 9600)\n"
+                       "Try 'orvane-send --help'.\n");
+}
+
+} // namespace

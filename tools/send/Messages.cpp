@@ -1,0 +1,53 @@
+#include "Messages.h"
+
+#include "PortErrorHint.h"
+
+#include <cstdio>
+
+namespace Send {
+
+namespace {
+
+void printLine(const QString &text)
+{
+    std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr);
+}
+
+QString linePrefix(int lineNumber)
+{
+    return lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
+}
+
+} // namespace
+
+QString Printable(const QString &text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += c;
+    }
+    return shown;
+}
+
+void ReportError(const QString &message, int lineNumber)
+{
+    printLine(linePrefix(lineNumber) + QStringLiteral("Error: ") + message);
+}
+
+void ReportPortError(const EComPort &error, const QString &portName, int lineNumber)
+{
+    ReportError(error.message(), lineNumber);
+    if (const QString hint = PortErrorHint(error.errorCode(), portName); !hint.isEmpty())
+        printLine(hint);
+}
+
+void Tell(const QString &text)
+{
+    printLine(QStringLiteral("orvane-send: ") + text);
+}
+
+} // namespace Send

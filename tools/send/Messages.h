@@ -1,0 +1,24 @@
+#pragma once
+
+#include "EComPort.h"
+
+#include <QString>
+
+// What orvane-send tells its user, one line each on standard error, in the window's words.
+namespace Send {
+
+// "Error: " and the message, after "line N: " for a line of a script (lineNumber > 0).
+void ReportError(const QString &message, int lineNumber = 0);
+
+// A port error, and on a line of its own the plain word on its code that the window shows
+// beside it.
+void ReportPortError(const EComPort &error, const QString &portName, int lineNumber = 0);
+
+// Anything else worth a line on standard error, "orvane-send: " in front.
+void Tell(const QString &text);
+
+// The text with control characters shown as \xHH, so a line echoed from a script cannot
+// move the cursor or change the terminal.
+QString Printable(const QString &text);
+
+} // namespace Send

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ComPort.h"
+#include "SendOptions.h"
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace Send {
+
+// The port as orvane-send uses it: the settings the window stored, with this run's
+// overrides on top, never stored back; held for this process alone while it is open, and
+// the device's line put back as it was when it closes.
+class PortLine
+{
+public:
+    explicit PortLine(const LineOverrides &overrides);
+
+    // Loads the stored settings, applies the overrides and opens the port. Throws EComPort.
+    void Open();
+
+    // Writes one command line whole, or throws EComPort (a short write included). Bytes
+    // the node sent meanwhile are read and dropped, as the window drops them.
+    void Send(const QByteArray &line);
+
+    // Lets the port go after its last bytes are out. Throws EComPort.
+    void Close();
+
+    QString portName() const { return m_port.Settings().Port; }
+
+private:
+    void dropReceivedBytes();
+
+    LineOverrides m_overrides;
+    TComPort m_port;
+    std::optional<EComPort> m_lost;
+};
+
+
+} // namespace Send
