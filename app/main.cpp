@@ -1,6 +1,8 @@
 #include "ApplicationTitle.h"
 #include "ComMainForm.h"
+#include "GroupFrameStyle.h"
 #include "IdleCaret.h"
+#include "PlainPng.h"
 #include "QuitOnSignal.h"
 #include "ReturnKeyFilter.h"
 
@@ -11,7 +13,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/orvane/orvane.png")));
+    // Neither the icon nor the command group's frame loads an image plugin (see PlainPng.h).
+    QApplication::setWindowIcon(QIcon(PlainPng(QStringLiteral(":/orvane/orvane.png"))));
+    GroupFrameStyle::InstallOverFusion();
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QuitOnSignal quitOnSignal;
     IdleCaret idleCaret;

@@ -25,7 +25,7 @@ namespace {
 
 const char *const Usage = R"(usage: orvane_bench_probe MODE [options] -- PROGRAM [ARGS...]
 modes:
-  window   exec to the first top-level window mapped; memory 2 s after exec; with --idle,
+  window   exec to the first top-level window mapped; memory and CPU time 2 s after exec; with --idle,
            CPU and wake-ups over an idle window, unfocused, then focused with the pointer on it
   latency  Enter (XTEST) to the whole line read at the pty master, beside the bare pty
   tty      the same for a terminal program whose keyboard is a pty of its own (picocom):
@@ -142,6 +142,9 @@ int runWindowed(const Args &args)
         print("rss_kb", double(memory.rssKb));
         print("anon_kb", double(memory.anonKb));
         print("pss_kb", double(memory.pssKb));
+        // What starting took on every CPU, threads included: steadier than the time to the
+        // window on a machine shared with builds.
+        print("start_cpu_ms", double(ReadActivity(program).cpuNs) / 1e6);
     }
     const std::string click = args.text("click", "");
     if (!click.empty()) {
