@@ -27,6 +27,7 @@ const char *const Usage = R"(usage: orvane_bench_probe MODE [options] -- PROGRAM
 modes:
   window   exec to the first top-level window mapped; memory and CPU time 2 s after exec; with --idle,
            CPU and wake-ups over an idle window, unfocused, then focused with the pointer on it
+           (from 11 s after the focus came, once a caret has stopped blinking)
   latency  Enter (XTEST) to the whole line read at the pty master, beside the bare pty
   tty      the same for a terminal program whose keyboard is a pty of its own (picocom):
            the line is typed first, then Enter sends "\r"
@@ -160,7 +161,9 @@ int runWindowed(const Args &args)
         SleepMs(1000); // what the click started settles first
         measureIdle(program, seconds, "unfocused");
         x.focus(mapped->window); // the keyboard in its field, the pointer over the window
-        SleepMs(1000);
+        // A desktop's caret blinks for 10 s after the last key or click (GTK's, and ours),
+        // then rests: idle is what comes after that, for every program alike.
+        SleepMs(11000);
         measureIdle(program, seconds, "focused");
     }
     if (args.mode == "latency") {

@@ -97,7 +97,7 @@ int main(int argc, char **argv)
     table({"pss_kb", "   proportional, Pss (MiB)", MiB, "qt-label"}, windows);
     table({"wakeups_per_s_unfocused", "3. Idle, port open (qt-label has none), unfocused: wake-ups/s, all threads", 1, nullptr}, windows);
     table({"cpu_ms_unfocused", "   CPU ms over the idle window", 1, nullptr}, windows);
-    table({"wakeups_per_s_focused", "   focus in a field, pointer on the window: wake-ups/s", 1, nullptr}, windows);
+    table({"wakeups_per_s_focused", "   focus in a field, pointer on the window, from 11 s after: wake-ups/s", 1, nullptr}, windows);
     table({"cpu_ms_focused", "   CPU ms over the idle window", 1, nullptr}, windows);
     table({"enter_us", "4. Enter to the whole line at the port (us, medians of runs)", 1, "xlib-client"}, typists);
     table({"pty_floor_us", "   the bare pty in the same runs (us)", 1, nullptr}, typists);
