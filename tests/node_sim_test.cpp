@@ -1,5 +1,6 @@
 // The simulated node: how it reads a command line, how it cuts the byte stream into lines,
 // and the program itself, run as a child process on real pseudo-terminals.
+#include "ChildProcess.h"
 #include "PtyPair.h"
 
 #include "CommandLineParser.h"
@@ -17,7 +18,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -269,116 +269,23 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-// The real simulator as a child process, its output read through pipes. It is stopped by
-// its process id and reaped whatever happens to the test.
-class SimProcess
+// The real simulator as a child process, in the words of these tests.
+class SimProcess : public ChildProcess
 {
 public:
-    explicit SimProcess(const std::vector<std::string> &args)
-    {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-            throw std::runtime_error("pipe2 failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-        std::vector<char *> argv{const_cast<char *>(ORVANE_NODE_SIM_PATH)};
-        for (const std::string &arg : args)
-            argv.push_back(const_cast<char *>(arg.c_str()));
-        argv.push_back(nullptr);
-        const int spawned = ::posix_spawn(&m_pid, ORVANE_NODE_SIM_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        m_out = out[0];
-        m_err = err[0];
-        if (spawned != 0) {
-            m_pid = -1;
-            throw std::runtime_error("cannot start " ORVANE_NODE_SIM_PATH);
-        }
-        ::fcntl(m_err, F_SETFL, O_NONBLOCK);
-    }
-
-    ~SimProcess()
-    {
-        if (exitStatus(0) < 0) {
-            ::kill(m_pid, SIGTERM);
-            if (exitStatus(3000) < 0) {
-                ::kill(m_pid, SIGKILL);
-                int status = 0;
-                ::waitpid(m_pid, &status, 0);
-            }
-        }
-        ::close(m_out);
-        ::close(m_err);
-    }
-
-    pid_t pid() const { return m_pid; }
+    explicit SimProcess(const std::vector<std::string> &args) : ChildProcess(ORVANE_NODE_SIM_PATH, args) {}
 
     // The next line of output without its LF, or nothing when none comes in time.
-    std::optional<std::string> line(int timeoutMs = 5000)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            if (const std::size_t lf = m_outText.find('\n'); lf != std::string::npos) {
-                std::string line = m_outText.substr(0, lf);
-                m_outText.erase(0, lf + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{m_out, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
-                return std::nullopt;
-            char buffer[4096];
-            const ssize_t n = ::read(m_out, buffer, sizeof buffer);
-            if (n <= 0)
-                return std::nullopt;
-            m_outText.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    std::optional<std::string> line(int timeoutMs = 5000) { return outLine(timeoutMs); }
 
     // All it has said on stderr so far.
-    std::string errors()
-    {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(m_err, buffer, sizeof buffer)) > 0;)
-            m_errText.append(buffer, static_cast<std::size_t>(n));
-        return m_errText;
-    }
-
-    // The exit status once it has ended within timeoutMs (128 + the signal when one
-    // killed it), or -1 while it runs.
-    int exitStatus(int timeoutMs)
-    {
-        if (m_status < 0 && m_pid > 0)
-            waitFor(
-                [this] {
-                    int status = 0;
-                    if (::waitpid(m_pid, &status, WNOHANG) != m_pid)
-                        return false;
-                    m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                    return true;
-                },
-                timeoutMs);
-        return m_status;
-    }
+    std::string errors() { return err(); }
 
     int stop(int signo = SIGTERM)
     {
-        if (exitStatus(0) < 0)
-            ::kill(m_pid, signo);
+        signal(signo);
         return exitStatus(5000);
     }
-
-private:
-    pid_t m_pid = -1;
-    int m_status = -1;
-    int m_out = -1;
-    int m_err = -1;
-    std::string m_outText;
-    std::string m_errText;
 };
 
 // The port end a tool opens at the simulator's slave.

@@ -1,6 +1,6 @@
 // orvane-send run as a program: scripts against real pseudo-terminals and the simulated
 // node, what it says when a line or the port fails, dry runs and stop signals.
-#include "ToolProcess.h"
+#include "ChildProcess.h"
 
 #include "ComPort.h"
 #include "OrvaneVersion.h"
@@ -93,7 +93,7 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
                                "1f LED brightness $c8\n"
                                "10 M -1\n"
                                "10 l 0"; // the last line without its LF
-    const ToolRun run = RunTool(SendPath, {}, script);
+    const ChildRun run = RunChild(SendPath, {}, script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");
@@ -116,11 +116,11 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
 TEST(SendProgram, TheSimulatedNodeReceivesEachCommand)
 {
     TempConfigHome home; // nothing stored: the port comes from the arguments
-    ToolProcess sim(ORVANE_NODE_SIM_PATH, {});
+    ChildProcess sim(ORVANE_NODE_SIM_PATH, {});
     const auto path = sim.outLine();
     ASSERT_TRUE(path.has_value()) << sim.err();
 
-    const ToolRun run = RunTool(SendPath, {"--port", *path}, "10 Initialize motor 1\n10 B 200\n1F M -1000\n10 L 1\n");
+    const ChildRun run = RunChild(SendPath, {"--port", *path}, "10 Initialize motor 1\n10 B 200\n1F M -1000\n10 L 1\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(sim.outLine(), "node 10: Initialize motor (I) = 1 (0x1)");
     EXPECT_EQ(sim.outLine(), "node 10: LED brightness (B) = 200 (0xC8)");
@@ -144,7 +144,7 @@ TEST(SendProgram, ABadLineIsNamedByItsNumberAndStopsTheScriptUnlessKeepGoing)
     };
     for (const auto &c : cases) {
         PtyPair pty;
-        const ToolRun run = RunTool(SendPath, onPort(pty, c.args), script);
+        const ChildRun run = RunChild(SendPath, onPort(pty, c.args), script);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, c.errors);
         EXPECT_EQ(received(pty), c.sent);
@@ -173,7 +173,7 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
         home.writeSettingsFile(c.stored);
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"10", "B", "200"});
-        const ToolRun run = RunTool(SendPath, args);
+        const ChildRun run = RunChild(SendPath, args);
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.err.substr(0, c.errors.size()), c.errors) << c.what << ": " << run.err;
     }
@@ -186,15 +186,15 @@ TEST(SendProgram, ADryRunPrintsTheBytesAndOpensNothing)
     PtyPair pty;
     PortHolder holder(pty.slavePath()); // a run that tried to open would fail with code 16
 
-    ToolRun run = RunTool(SendPath, onPort(pty, {"--dry-run", "--delay", "100000"}), "10 B 200\n# note\n1f M -1\n");
+    ChildRun run = RunChild(SendPath, onPort(pty, {"--dry-run", "--delay", "100000"}), "10 B 200\n# note\n1f M -1\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "10 B C8 \\r\\n\n1F M FFFFFFFF \\r\\n\n");
 
-    run = RunTool(SendPath, {"--dry-run", "10", "Main", "LED", "On/Off", "$1"});
+    run = RunChild(SendPath, {"--dry-run", "10", "Main", "LED", "On/Off", "$1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "10 L 1 \\r\\n\n");
 
-    run = RunTool(SendPath, {"--dry-run", "10", "B", "0x"});
+    run = RunChild(SendPath, {"--dry-run", "10", "B", "0x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Error: '0x' is not a valid integer value\n");
     EXPECT_EQ(received(pty), QByteArray());
@@ -206,7 +206,7 @@ TEST(SendProgram, AStopSignalEndsTheScriptAfterTheLineBeingWritten)
 {
     TempConfigHome home;
     PtyPair pty;
-    ToolProcess tool(SendPath, onPort(pty, {"--flow-control", "software", "--baud", "19200"}));
+    ChildProcess tool(SendPath, onPort(pty, {"--flow-control", "software", "--baud", "19200"}));
     ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
     const termios held = lineOf(pty);
     EXPECT_EQ(::cfgetospeed(&held), speed_t(B19200)) << "--baud overrides the stored rate";
@@ -229,7 +229,7 @@ TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)
 {
     TempConfigHome home;
     PtyPair pty;
-    ToolProcess paced(SendPath, onPort(pty, {"--delay", "400"}));
+    ChildProcess paced(SendPath, onPort(pty, {"--delay", "400"}));
     paced.writeInput("10 B 1\n10 B 2\n");
     paced.closeInput();
     EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
@@ -237,7 +237,7 @@ TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)
     EXPECT_EQ(pty.read(9, 2000), "10 B 2 \r\n");
     EXPECT_EQ(paced.exitStatus(5000), 0) << paced.err();
 
-    ToolProcess stopped(SendPath, onPort(pty, {"--delay", "60000"}));
+    ChildProcess stopped(SendPath, onPort(pty, {"--delay", "60000"}));
     stopped.writeInput("10 B 1\n10 B 2\n");
     EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
     stopped.signal(SIGTERM);
@@ -249,7 +249,7 @@ TEST(SendProgram, AWriteHeldPastItsTimeoutIsReportedAsSuch)
 {
     TempConfigHome home;
     PtyPair pty;
-    ToolProcess tool(SendPath, onPort(pty, {"--flow-control", "software"}));
+    ChildProcess tool(SendPath, onPort(pty, {"--flow-control", "software"}));
     ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
     pty.write("\x13"); // XOFF, never taken back
     tool.writeInput("10 B 1\n10 B 2\n");
@@ -260,7 +260,7 @@ TEST(SendProgram, AWriteHeldPastItsTimeoutIsReportedAsSuch)
 
 TEST(SendProgram, LinksNothingOfTheWindow)
 {
-    const ToolRun run = RunTool("/usr/bin/readelf", {"--dynamic", "--wide", SendPath});
+    const ChildRun run = RunChild("/usr/bin/readelf", {"--dynamic", "--wide", SendPath});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("[libQt6Core.so"), std::string::npos) << run.out;
     for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6SerialPort", "libGL"})
@@ -269,15 +269,15 @@ TEST(SendProgram, LinksNothingOfTheWindow)
 
 TEST(SendProgram, HelpVersionAndBadArguments)
 {
-    ToolRun run = RunTool(SendPath, {"--version"});
+    ChildRun run = RunChild(SendPath, {"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, std::string("orvane-send ") + OrvaneVersion + "\n");
 
-    run = RunTool(SendPath, {"--help"});
+    run = RunChild(SendPath, {"--help"});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.starts_with("Usage: orvane-send")) << run.out;
 
-    run = RunTool(SendPath, {"--baud", "fast", "10", "B", "1"});
+    run = RunChild(SendPath, {"--baud", "fast", "10", "B", "1"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "orvane-send: --baud fast (a rate in bits per second, such as 9600)\n"
                        "Try 'orvane-send --help'.\n");

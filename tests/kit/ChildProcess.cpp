@@ -1,4 +1,4 @@
-#include "ToolProcess.h"
+#include "ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <thread>
 
-ToolProcess::ToolProcess(const std::string &program, const std::vector<std::string> &args)
+ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &args)
 {
     int in[2], out[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
@@ -41,19 +41,22 @@ ToolProcess::ToolProcess(const std::string &program, const std::vector<std::stri
     }
 }
 
-ToolProcess::~ToolProcess()
+ChildProcess::~ChildProcess()
 {
     closeInput();
     if (m_pid > 0 && exitStatus(0) < 0) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
+        ::kill(m_pid, SIGTERM);
+        if (exitStatus(3000) < 0) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
     }
     ::close(m_out);
     ::close(m_err);
 }
 
-void ToolProcess::writeInput(std::string_view bytes)
+void ChildProcess::writeInput(std::string_view bytes)
 {
     while (!bytes.empty()) {
         const ssize_t n = ::write(m_in, bytes.data(), bytes.size());
@@ -63,20 +66,20 @@ void ToolProcess::writeInput(std::string_view bytes)
     }
 }
 
-void ToolProcess::closeInput()
+void ChildProcess::closeInput()
 {
     if (m_in >= 0)
         ::close(m_in);
     m_in = -1;
 }
 
-void ToolProcess::signal(int signo)
+void ChildProcess::signal(int signo)
 {
     if (exitStatus(0) < 0)
         ::kill(m_pid, signo);
 }
 
-bool ToolProcess::collect(int timeoutMs)
+bool ChildProcess::collect(int timeoutMs)
 {
     // A pipe that has ended is left out (-1), or poll would wake at once for ever.
     pollfd p[2] = {{m_outOpen ? m_out : -1, POLLIN, 0}, {m_errOpen ? m_err : -1, POLLIN, 0}};
@@ -98,7 +101,7 @@ bool ToolProcess::collect(int timeoutMs)
     return m_outOpen || m_errOpen;
 }
 
-int ToolProcess::exitStatus(int timeoutMs)
+int ChildProcess::exitStatus(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (m_status < 0) {
@@ -119,7 +122,7 @@ int ToolProcess::exitStatus(int timeoutMs)
     return m_status;
 }
 
-std::optional<std::string> ToolProcess::outLine(int timeoutMs)
+std::optional<std::string> ChildProcess::outLine(int timeoutMs)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
@@ -136,21 +139,21 @@ std::optional<std::string> ToolProcess::outLine(int timeoutMs)
     }
 }
 
-const std::string &ToolProcess::out()
+const std::string &ChildProcess::out()
 {
     collect(0);
     return m_outText;
 }
 
-const std::string &ToolProcess::err()
+const std::string &ChildProcess::err()
 {
     collect(0);
     return m_errText;
 }
 
-ToolRun RunTool(const std::string &program, const std::vector<std::string> &args, std::string_view input, int timeoutMs)
+ChildRun RunChild(const std::string &program, const std::vector<std::string> &args, std::string_view input, int timeoutMs)
 {
-    ToolProcess tool(program, args);
+    ChildProcess tool(program, args);
     tool.writeInput(input);
     tool.closeInput();
     const int status = tool.exitStatus(timeoutMs);

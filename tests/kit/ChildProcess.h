@@ -8,15 +8,15 @@
 #include <vector>
 
 // A program of the project run as a child process: its standard input a pipe the test
-// writes, its output and errors read through pipes. It is stopped by its process id and
-// reaped whatever happens to the test.
-class ToolProcess
+// writes, its output and errors read through pipes. It is stopped by its process id
+// (SIGTERM, then SIGKILL after 3 s) and reaped whatever happens to the test.
+class ChildProcess
 {
 public:
-    ToolProcess(const std::string &program, const std::vector<std::string> &args);
-    ~ToolProcess();
-    ToolProcess(const ToolProcess &) = delete;
-    ToolProcess &operator=(const ToolProcess &) = delete;
+    ChildProcess(const std::string &program, const std::vector<std::string> &args);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess &) = delete;
+    ChildProcess &operator=(const ChildProcess &) = delete;
 
     pid_t pid() const { return m_pid; }
 
@@ -51,12 +51,12 @@ private:
     std::string m_errText;
 };
 
-struct ToolRun {
+struct ChildRun {
     int status;
     std::string out;
     std::string err;
 };
 
 // Runs the program with this input to its end (or kills it after timeoutMs: status -1).
-ToolRun RunTool(const std::string &program, const std::vector<std::string> &args, std::string_view input = {},
+ChildRun RunChild(const std::string &program, const std::vector<std::string> &args, std::string_view input = {},
                 int timeoutMs = 10000);
