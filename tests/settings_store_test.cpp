@@ -68,15 +68,7 @@ protected:
     std::string loadError(const QByteArray &contents, TComSettings &loaded)
     {
         home.writeSettingsFile(contents);
-        TComPort port;
-        std::string error;
-        try {
-            port.LoadSettings(WindowSettingsPath);
-        } catch (const EComPort &e) {
-            error = e.what();
-        }
-        loaded = port.Settings();
-        return error;
+        return LoadStoredSettings(TComSettings{}, loaded);
     }
 
     TempConfigHome home;

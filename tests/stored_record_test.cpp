@@ -73,16 +73,7 @@ protected:
     std::string load(const QByteArray &contents, const TComSettings &before, TComSettings &loaded)
     {
         home.writeSettingsFile("[ComPort]\n" + contents);
-        TComPort port;
-        port.SetSettings(before);
-        std::string error;
-        try {
-            port.LoadSettings(WindowSettingsPath);
-        } catch (const EComPort &e) {
-            error = e.what();
-        }
-        loaded = port.Settings();
-        return error;
+        return LoadStoredSettings(before, loaded);
     }
 
     QStringList storedKeys(const TComSettings &settings)

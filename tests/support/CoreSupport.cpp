@@ -1,6 +1,7 @@
 #include "CoreSupport.h"
 
 #include "ComPort.h"
+#include "SettingsStore.h"
 
 #include <sys/resource.h>
 
@@ -23,4 +24,18 @@ double CpuMilliseconds()
     rusage r;
     getrusage(RUSAGE_SELF, &r);
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+std::string LoadStoredSettings(const TComSettings &before, TComSettings &loaded)
+{
+    TComPort port;
+    port.SetSettings(before);
+    std::string error;
+    try {
+        port.LoadSettings(Settings::ToolSettingsPath);
+    } catch (const EComPort &e) {
+        error = e.what();
+    }
+    loaded = port.Settings();
+    return error;
 }

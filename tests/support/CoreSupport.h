@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ComTypes.h"
+
 #include <QString>
 
 #include <string>
@@ -10,3 +12,7 @@ std::string OpenError(const QString &path);
 
 // CPU time this process has used so far, user and system, in milliseconds.
 double CpuMilliseconds();
+
+// Loads the tool's stored settings into a port that starts from `before`: "" when they load,
+// else the port layer's message. `loaded` is what the port holds afterwards either way.
+std::string LoadStoredSettings(const TComSettings &before, TComSettings &loaded);
