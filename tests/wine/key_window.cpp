@@ -1,5 +1,5 @@
 // A window with one text field, for checking the path of a key under Wine on Xvfb: it prints
-// where its field is on the screen (for a screenshot of it) and the screen's DPI once shown,
+// where its field is on the screen (for a screenshot of it), the DPI and the screen's size,
 // takes keys, and when Escape closes it prints what the field holds.
 #include <windows.h>
 
@@ -50,8 +50,8 @@ int main()
     POINT origin{0, 0};
     ClientToScreen(Field, &origin);
     HDC screen = GetDC(nullptr);
-    std::printf("field %ld %ld %ld %ld dpi %d\n", origin.x, origin.y, inside.right, inside.bottom,
-                GetDeviceCaps(screen, LOGPIXELSY));
+    std::printf("field %ld %ld %ld %ld dpi %d screen %d %d\n", origin.x, origin.y, inside.right, inside.bottom,
+                GetDeviceCaps(screen, LOGPIXELSY), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     std::fflush(stdout);
     ReleaseDC(nullptr, screen);
 

@@ -36,8 +36,12 @@ for _ in $(seq 400); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.05
 done
-read -r _ x y width height _ shown_dpi < <(grep '^field ' "$work/out" | tr -d '\r') || fail "the window did not show"
+read -r _ x y width height _ shown_dpi _ screen_width screen_height < <(grep '^field ' "$work/out" | tr -d '\r') ||
+  fail "the window did not show"
 [ "$shown_dpi" = "$dpi" ] || fail "the program was given $shown_dpi dpi, not $dpi"
+# The fixture's Xvfb, which the wineserver must have seen from its start.
+[ "${screen_width}x$screen_height" = "$ORVANE_WINE_SCREEN" ] ||
+  fail "the program sees a ${screen_width}x$screen_height screen, not the fixture's $ORVANE_WINE_SCREEN"
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Wine kit key check$') ||
   fail "no X window has the program's title"
