@@ -4,7 +4,6 @@
 #include "IdleCaret.h"
 #include "PlainPng.h"
 #include "QuitOnSignal.h"
-#include "ReturnKeyFilter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -22,6 +21,5 @@ int main(int argc, char *argv[])
 
     TfrmMain frmMain;
     frmMain.show();
-    ReturnKeyFilter returnKey(frmMain.windowHandle());
     return QApplication::exec();
 }

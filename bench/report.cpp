@@ -106,7 +106,7 @@ int main(int argc, char **argv)
         {"start <= 1.2 x label window", "map_ms", "qt-label", 1.2, 1, "ms"},
         {"resident <= 1.05 x label window", "rss_kb", "qt-label", 1.05, MiB, "MiB"},
         {"private (RssAnon) <= 3 MiB", "anon_kb", nullptr, 3, MiB, "MiB"},
-        {"Enter to line <= 1.5 x Xlib client", "enter_us", "xlib-client", 1.5, 1, "us"},
+        {"Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
         {"idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
         {"idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
     };

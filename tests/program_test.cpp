@@ -13,11 +13,13 @@
 #include "ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -159,6 +161,38 @@ TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
         driver->keys({c.key});
         EXPECT_EQ(pty.read(9, c.sent.isEmpty() ? 300 : 5000), c.sent) << c.key;
     }
+    endAndExpectClean();
+}
+
+// Enter goes through the X server, which stamps each key with its time: presses made
+// while a write is held by the node are told by that and dropped. Three presses 100 ms
+// apart under XOFF cost one write timeout, and nothing of them goes out at XON.
+TEST_F(ProgramTest, EnterPressesMadeWhileAWriteIsHeldAreDropped)
+{
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\nFlowControl=Software\n");
+    click("btnStartStop");
+    ASSERT_TRUE(heldWithin5s(pty));
+    driver->focus(window);
+    ASSERT_GE(driver->answerMs(window, 5000), 0) << "the window answers while idle";
+    pty.write("\x13"); // XOFF
+    QThread::msleep(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    driver->keys({"Return", "Return", "Return"}, 100);
+    const int64_t answered = driver->answerMs(window, 15000);
+    const qint64 frozen = clock.elapsed();
+    ASSERT_GE(answered, 0) << "the window never answered";
+    constexpr int WriteTimeoutMs = 1000 + 100 * 9;
+    EXPECT_LT(frozen, WriteTimeoutMs + 700) << "one write timeout, not one per press";
+
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2500 - clock.elapsed())));
+    pty.write("\x11"); // XON
+    EXPECT_EQ(pty.readAll(1000), "") << "a press made during the held write was sent afterwards";
+
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n") << "a press made after the window answered is a new send";
+    EXPECT_EQ(pty.readAll(300), "");
     endAndExpectClean();
 }
 

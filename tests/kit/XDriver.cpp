@@ -124,8 +124,9 @@ XDriver::XDriver(const std::string &display)
         throw std::runtime_error("the X server has no XTEST extension");
     }
     m_root = DefaultRootWindow(m_display);
-    // Selected at once, so a window mapped from now on cannot be missed by waitForMap.
-    XSelectInput(m_display, m_root, SubstructureNotifyMask);
+    // Selected at once, so a window mapped from now on cannot be missed by waitForMap; and
+    // the root's own structure events, which carry the answers to pings.
+    XSelectInput(m_display, m_root, SubstructureNotifyMask | StructureNotifyMask);
     XSync(m_display, False);
 }
 
@@ -177,6 +178,36 @@ std::optional<XDriver::Mapped> XDriver::waitForMap(pid_t program, const std::fun
         awaitInput(m_display, 20); // short, to notice a program that died without a window
     }
     return std::nullopt;
+}
+
+int64_t XDriver::answerMs(Window window, int timeoutMs)
+{
+    const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+    const long token = ++m_lastPing; // tells this ping's answer from an earlier one's
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping);
+    e.xclient.data.l[1] = token; // where a window manager puts its timestamp
+    e.xclient.data.l[2] = long(window);
+    const int64_t sent = monotonicNs();
+    XSendEvent(m_display, window, False, NoEventMask, &e);
+    XFlush(m_display);
+    // The answer goes to the root window, where this connection listens.
+    const int64_t deadline = sent + int64_t(timeoutMs) * 1'000'000;
+    while (monotonicNs() < deadline) {
+        while (XPending(m_display)) {
+            XNextEvent(m_display, &e);
+            if (e.type == ClientMessage && e.xclient.window == m_root && e.xclient.message_type == protocols
+                && Atom(e.xclient.data.l[0]) == ping && e.xclient.data.l[1] == token)
+                return (monotonicNs() - sent) / 1'000'000;
+        }
+        awaitInput(m_display, 10);
+    }
+    return -1;
 }
 
 void XDriver::clickAt(Window window, double fx, double fy)

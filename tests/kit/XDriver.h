@@ -41,6 +41,11 @@ public:
     // it started (menus and tooltips do not count). Empty on timeout or once running() is false.
     std::optional<Mapped> waitForMap(pid_t program, const std::function<bool()> &running, int timeoutMs);
 
+    // Milliseconds until the window's program answers a window manager's ping
+    // (_NET_WM_PING), as it does once it handles its events again; -1 after timeoutMs. A
+    // program busy on its window's thread answers late: that is what this measures.
+    int64_t answerMs(Window window, int timeoutMs);
+
     // A left click at a point given as fractions of the window's size.
     void clickAt(Window window, double fx, double fy);
     // The window takes the keyboard, with the pointer resting inside it.
@@ -65,4 +70,5 @@ private:
 
     _XDisplay *m_display = nullptr;
     Window m_root = 0;
+    long m_lastPing = 0;
 };
