@@ -16,6 +16,7 @@
 #include "QuitOnSignal.h"
 #include "ValueConversion.h"
 #include "ValueHistory.h"
+#include "ValueLengthGuard.h"
 #include "WindowPlacement.h"
 
 #include <QButtonGroup>
@@ -214,6 +215,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
+    cbValues->setValidator(new ValueLengthGuard(cbValues));
     cbValues->addItem(QStringLiteral("0"));
     m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));
@@ -355,7 +357,7 @@ void TfrmMain::btnSendClick()
 {
     try {
         const int32_t value = Commands::StrToInt(cbValues->currentText());
-        const int32_t address = niAddress->Value();
+        const uint32_t address = niAddress->Value();
         const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
         const QByteArray line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(cbValues->currentText());

@@ -48,7 +48,10 @@ private:
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(HexText::MaxFieldLength);
+    // No length limit of Qt's own: it would cut a long paste before the guard sees it, and
+    // 0...01F cut short is another number. The rules refuse a text too long whole, and
+    // Qt's default limit lies far enough above theirs that its cut never makes one fit.
+    static_assert(HexText::MaxFieldLength < 32767 / 2);
     setValidator(new Guard(this));
     setValue(0);
 }
@@ -65,7 +68,7 @@ HexText::Rules THexEdit::rules() const
 
 void THexEdit::setNumBase(TEditBase base)
 {
-    const int32_t n = Value();
+    const uint32_t n = Value();
     m_numBase = base;
     writeValue(n, true);
 }
@@ -88,17 +91,17 @@ void THexEdit::setValidate(bool on)
     applyRules();
 }
 
-int32_t THexEdit::Value() const
+uint32_t THexEdit::Value() const
 {
     return HexText::TextToValue(text(), BaseRadix[m_numBase]);
 }
 
-void THexEdit::setValue(int32_t value)
+void THexEdit::setValue(uint32_t value)
 {
     writeValue(value, false);
 }
 
-void THexEdit::writeValue(int32_t value, bool rulesChanged)
+void THexEdit::writeValue(uint32_t value, bool rulesChanged)
 {
     const QString digits = HexText::ValueToText(HexText::ClampValue(value, rules()), BaseRadix[m_numBase]);
     // Rewriting identical digits would reset caret and selection; after a change of rules

@@ -27,8 +27,9 @@ public:
     void setMinValue(int32_t value);
     bool Validate() const { return m_validate; }
     void setValidate(bool on);
-    int32_t Value() const;
-    void setValue(int32_t value);
+    // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
+    uint32_t Value() const;
+    void setValue(uint32_t value);
 
     // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
     // keys ask it first; a descendant may refuse more, never less, since every change
@@ -53,7 +54,7 @@ private:
     bool CanCut() const;
     // Writes the digits of value (clamped); unchanged digits are left alone unless the
     // rules changed, which also ends the undo history kept under the old rules.
-    void writeValue(int32_t value, bool rulesChanged);
+    void writeValue(uint32_t value, bool rulesChanged);
     void applyRules() { writeValue(Value(), true); }
 
     TEditBase m_numBase = ebHex;
