@@ -3,7 +3,9 @@
 #include "HexDigit.h"
 
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QValidator>
 
@@ -232,6 +234,30 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+// The line edit's own menu, its actions checked like every edit; a key shown beside an
+// action is one the field takes for it, so Undo, Redo and Select All show none.
+void THexEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        const qsizetype tab = action->text().indexOf(u'\t'); // "&Undo\tCtrl+Z"
+        if (tab < 0)
+            continue;
+        const QKeySequence shown(action->text().mid(tab + 1), QKeySequence::NativeText);
+        if (shown.isEmpty() || !takesKey(shown[0]))
+            action->setText(action->text().left(tab));
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+bool THexEdit::takesKey(QKeyCombination key) const
+{
+    const QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    const KeyRole role = roleOf(&press);
+    return role != KeyRole::Refused && role != KeyRole::WindowKey;
 }
 
 void THexEdit::focusInEvent(QFocusEvent *e)

@@ -39,6 +39,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
@@ -48,6 +49,9 @@ private:
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
+    // Whether the field does something with this key rather than refuse it or leave it to
+    // the window.
+    bool takesKey(QKeyCombination key) const;
     HexText::Rules rules() const;
     // Characters before the caret or the selection: where an edit takes effect.
     int editStart() const;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
@@ -271,6 +272,45 @@ TEST_F(HexEditTest, SelectAllAndUndoNeverReachTheControl)
 
     QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "123");
+}
+
+// The context menu and the keys agree: a key shown beside an action does what the action
+// does, and the actions whose keys the field refuses (Undo, Redo, Select All) show none.
+TEST_F(HexEditTest, TheContextMenuShowsOnlyKeysThatDoWhatItsActionsDo)
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 5), edit->mapToGlobal(QPoint(2, 5)));
+    QApplication::sendEvent(edit, &request);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    QMap<QString, QKeySequence> keyOf;
+    QStringList withoutKey;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString name = action->text().section(u'\t', 0, 0).remove(u'&');
+        const QString key = action->text().section(u'\t', 1);
+        if (key.isEmpty())
+            withoutKey << name;
+        else
+            keyOf[name] = QKeySequence(key, QKeySequence::NativeText);
+    }
+    menu->close();
+    EXPECT_EQ(QStringList(keyOf.keys()), QStringList({"Copy", "Cut", "Paste"}));
+    for (const char *name : {"Undo", "Redo", "Select All"})
+        EXPECT_TRUE(withoutKey.contains(name)) << name << " among " << withoutKey.join(", ").toStdString();
+
+    const auto stateAfter = [this](const std::function<void()> &act) {
+        QGuiApplication::clipboard()->setText("F");
+        given("123", 1, 1);
+        act();
+        return QStringList({edit->text(), edit->selectedText(), QGuiApplication::clipboard()->text()});
+    };
+    for (auto it = keyOf.cbegin(); it != keyOf.cend(); ++it) {
+        const QKeyCombination key = it.value()[0];
+        EXPECT_EQ(stateAfter([&] { QTest::keyClick(edit, key.key(), key.keyboardModifiers()); }),
+                  stateAfter([&] { chooseFromContextMenu(it.key()); }))
+            << it.key().toStdString();
+    }
 }
 
 TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
