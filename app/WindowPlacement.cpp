@@ -13,11 +13,15 @@ QPoint WindowPosition(const QRect &available, const QPoint &drawn, const QSize &
     return {qMax(available.left(), centred.left()), qMax(available.top(), centred.top())};
 }
 
-void PlaceWindow(QWidget &window, const QPoint &drawn, const QSize &frameAllowance)
+QScreen *ScreenFor(const QPoint &drawn)
 {
     QScreen *screen = QGuiApplication::screenAt(drawn);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+void PlaceWindow(QWidget &window, const QPoint &drawn, const QSize &frameAllowance)
+{
+    QScreen *screen = ScreenFor(drawn);
     if (!screen) {
         window.move(drawn);
         return;
