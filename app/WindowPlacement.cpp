@@ -27,5 +27,12 @@ void PlaceWindow(QWidget &window, const QPoint &drawn, const QSize &frameAllowan
         return;
     }
     const QSize frame = window.frameGeometry().size().expandedTo(window.size() + frameAllowance);
-    window.move(WindowPosition(screen->availableGeometry(), drawn, frame));
+    const QPoint framePosition = WindowPosition(screen->availableGeometry(), drawn, frame);
+    // Before the window is first shown Qt knows no frame, so it places the client area where
+    // the frame was meant to go, and the window manager draws the title bar above it: at the
+    // screen's top, off the screen. The client area goes inside the frame that is expected.
+    const bool frameKnown = window.frameGeometry() != window.geometry();
+    window.move(frameKnown ? framePosition
+                           : framePosition + QPoint(frameAllowance.width() / 2,
+                                                    frameAllowance.height() - frameAllowance.width()));
 }

@@ -16,5 +16,6 @@ QScreen *ScreenFor(const QPoint &drawn);
 
 // Moves the window there, on the screen under the drawn position (or the primary one).
 // Before the window is first shown its frame is not known: frameAllowance is what the
-// window manager's frame is expected to add to the client area.
+// window manager's frame is expected to add to the client area (a border of half its
+// width each side, as much again below, the title bar the rest of its height).
 void PlaceWindow(QWidget &window, const QPoint &drawn, const QSize &frameAllowance);

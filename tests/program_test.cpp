@@ -16,7 +16,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -247,6 +249,49 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.contents) << c.what;
     }
+}
+
+// Under a window manager at scale 2 on a 1024x768 screen (512x384 to the window), the
+// whole frame, title bar included, is on the screen: at start, and once a port error's
+// hint has taken its lines.
+TEST_F(ProgramTest, AtScale2UnderAWindowManagerTheWholeFrameStaysOnTheScreen)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "no window manager to try it under (scripts/setup installs openbox)";
+    program.kill();
+    program.waitForFinished();
+    QProcess manager;
+    manager.setProcessEnvironment(x.environment());
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    const auto stopManager = qScopeGuard([&] {
+        manager.terminate();
+        if (!manager.waitForFinished(5000)) {
+            manager.kill();
+            manager.waitForFinished();
+        }
+    });
+    QThread::msleep(500); // it takes the screen over before the window maps
+    home.writeSettingsFile("[ComPort]\nPort=ttyNoSuchAdapter9\n");
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    program.setProcessEnvironment(env);
+    program.start(ORVANE_BINARY);
+    ASSERT_TRUE(program.waitForStarted());
+    window = driver->waitForWindow("Orvane motor control software");
+    ASSERT_NE(window, 0u);
+
+    const auto onScreen = [this](const char *state) {
+        QThread::msleep(300);
+        const XDriver::Rect f = driver->frameOf(window);
+        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.width <= 1024 && f.y + f.height <= 768)
+            << state << ": frame at " << f.x << "," << f.y << " " << f.width << "x" << f.height;
+    };
+    onScreen("at start");
+    driver->focus(window);
+    driver->keys({"ctrl+o"}); // no such port: the error and its hint
+    onScreen("with a port error's hint");
+    endAndExpectClean();
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)

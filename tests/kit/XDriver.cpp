@@ -135,23 +135,38 @@ XDriver::~XDriver()
     XCloseDisplay(m_display);
 }
 
+namespace {
+
+// The viewable window with this title among the children of `parent`, or, `depth` levels
+// further down, theirs: a window manager puts each top-level window into a frame of its own.
+Window findTitled(Display *display, Window parent, const std::string &title, int depth)
+{
+    Window unused, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, parent, &unused, &unused, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        if (windowTitle(display, children[i]) == title)
+            found = children[i];
+        else if (depth > 0)
+            found = findTitled(display, children[i], title, depth - 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
 Window XDriver::waitForWindow(const std::string &title, int timeoutMs)
 {
     const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
     do {
-        Window unused, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(m_display, m_root, &unused, &unused, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable
-                    && windowTitle(m_display, children[i]) == title)
-                    found = children[i];
-            }
-            XFree(children);
-        }
-        if (found)
+        if (const Window found = findTitled(m_display, m_root, title, 1))
             return found;
         sleepMs(20);
     } while (monotonicNs() < deadline);
@@ -208,6 +223,30 @@ int64_t XDriver::answerMs(Window window, int timeoutMs)
         awaitInput(m_display, 10);
     }
     return -1;
+}
+
+XDriver::Rect XDriver::frameOf(Window window)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(m_display, window, &a);
+    int x = 0, y = 0;
+    Window unused;
+    XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &unused);
+    long extents[4] = {}; // left, right, top, bottom
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && count == 4 && format == 32)
+        for (int i = 0; i < 4; ++i)
+            extents[i] = reinterpret_cast<long *>(data)[i];
+    if (data)
+        XFree(data);
+    return {x - int(extents[0]), y - int(extents[2]), a.width + int(extents[0] + extents[1]),
+            a.height + int(extents[2] + extents[3])};
 }
 
 void XDriver::clickAt(Window window, double fx, double fy)

@@ -46,6 +46,13 @@ public:
     // program busy on its window's thread answers late: that is what this measures.
     int64_t answerMs(Window window, int timeoutMs);
 
+    struct Rect {
+        int x, y, width, height;
+    };
+    // The window with the frame its window manager drew around it (_NET_FRAME_EXTENTS), in
+    // the root window's pixels; the window alone when no manager says.
+    Rect frameOf(Window window);
+
     // A left click at a point given as fractions of the window's size.
     void clickAt(Window window, double fx, double fy);
     // The window takes the keyboard, with the pointer resting inside it.
