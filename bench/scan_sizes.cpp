@@ -30,7 +30,13 @@ void makeProc(const QString &root, int processes, int descriptors, const QString
     }
 }
 
-double holderScanMs(int processes)
+struct HolderScanTimes {
+    double wholeMs;  // every process looked at
+    double hintMs;   // as the hint scans: within its budget
+    bool hintComplete;
+};
+
+HolderScanTimes holderScanMs(int processes)
 {
     QTemporaryDir dir;
     const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
@@ -42,7 +48,9 @@ double holderScanMs(int processes)
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (scan.holders.size() != 1)
         std::fprintf(stderr, "scan_sizes: the holder was not found\n");
-    return ms;
+    clock.restart();
+    const DeviceHolderScan hint = DeviceHolders(device, dir.filePath(QStringLiteral("proc")), HintScanBudget);
+    return {ms, double(clock.nsecsElapsed()) / 1e6, hint.complete};
 }
 
 double portListMs(int ports)
@@ -76,8 +84,16 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     std::printf("busy-port hint, /proc scan (100 descriptors a process)\n");
     for (const int processes : {1000, 5000}) {
-        const double ms = holderScanMs(processes);
-        std::printf("  %5d processes  %9.1f ms  %7.3f ms per process\n", processes, ms, ms / processes);
+        const HolderScanTimes t = holderScanMs(processes);
+        std::printf("  %5d processes  %9.1f ms  %7.3f ms per process; the hint's scan %.1f ms (%s)\n", processes,
+                    t.wholeMs, t.wholeMs / processes, t.hintMs, t.hintComplete ? "whole" : "budget reached");
+    }
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const DeviceHolderScan scan = DeviceHolders(QStringLiteral("/dev/null"));
+        std::printf("  this machine's /proc: %.1f ms, %lld holding /dev/null\n", double(clock.nsecsElapsed()) / 1e6,
+                    static_cast<long long>(scan.holders.size()));
     }
     std::printf("port list (ports, adapters and by-id links alike)\n");
     for (const int ports : {1000, 3000}) {

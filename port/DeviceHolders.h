@@ -17,6 +17,11 @@ struct DeviceHolderScan {
     bool complete = true; // false when the time ran out before every process was looked at
 };
 
+// What the busy-port hint gives the scan: enough for every process of a desktop many times
+// over, short enough not to be felt on a machine with thousands. Past it, those not yet
+// looked at count as "another program".
+inline constexpr std::chrono::milliseconds HintScanBudget{100};
+
 // deviceFile is followed through links first, so a /dev/serial/by-id name finds the
 // holders of the ttyUSB it stands for. procRoot is /proc but for tests. The scan reads
 // each descriptor's link once, nothing more, so it costs time in step with the number of

@@ -24,15 +24,10 @@ QString deviceGroup(const QString &devicePath)
     return QStringLiteral("dialout");
 }
 
-// Long enough to look at every process of a desktop many times over; short enough that a
-// machine with thousands never keeps the answer waiting. Past it, those not yet looked at
-// count as "another program".
-constexpr std::chrono::milliseconds HolderScanBudget{250};
-
 QString holdersText(const QString &devicePath)
 {
     QStringList names;
-    for (const DeviceHolder &holder : DeviceHolders(devicePath, QStringLiteral("/proc"), HolderScanBudget).holders) {
+    for (const DeviceHolder &holder : DeviceHolders(devicePath, QStringLiteral("/proc"), HintScanBudget).holders) {
         const QString program = holder.pid == QCoreApplication::applicationPid()
                                     ? QStringLiteral("this program")
                                     : QStringLiteral("%1 (process %2)").arg(holder.program).arg(holder.pid);
