@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     const Budget budgets[] = {
         {"start <= 1.1 x widgets window", "map_ms", "qt-widgets", 1.1, 1, "ms"},
         {"resident <= 1.05 x widgets window", "rss_kb", "qt-widgets", 1.05, MiB, "MiB"},
-        {"private (RssAnon) <= 1.05 x widgets window", "anon_kb", "qt-widgets", 1.05, MiB, "MiB"},
+        {"private <= 1.05 x widgets window", "anon_kb", "qt-widgets", 1.05, MiB, "MiB"},
         {"Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
         {"idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
         {"idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
