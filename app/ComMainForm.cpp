@@ -215,7 +215,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
-    cbValues->setValidator(new ValueLengthGuard(cbValues));
+    ValueLengthGuard::Install(cbValues);
     cbValues->addItem(QStringLiteral("0"));
     m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));

@@ -2,8 +2,16 @@
 
 #include "ValueConversion.h"
 
-// Qt's own limit (32767) stays far above ours, so its cut never makes a text fit.
-static_assert(Commands::MaxValueTextLength < 32767 / 2);
+#include <QComboBox>
+#include <QLineEdit>
+
+void ValueLengthGuard::Install(QComboBox *box)
+{
+    // Qt cuts a paste to the box's length limit before any check; one above ours, whatever
+    // it cuts is still too long, and is refused whole.
+    box->lineEdit()->setMaxLength(Commands::MaxValueTextLength + 1);
+    box->setValidator(new ValueLengthGuard(box));
+}
 
 QValidator::State ValueLengthGuard::validate(QString &input, int &) const
 {

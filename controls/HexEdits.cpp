@@ -50,10 +50,11 @@ private:
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // No length limit of Qt's own: it would cut a long paste before the guard sees it, and
-    // 0...01F cut short is another number. The rules refuse a text too long whole, and
-    // Qt's default limit lies far enough above theirs that its cut never makes one fit.
-    static_assert(HexText::MaxFieldLength < 32767 / 2);
+    // Qt cuts a long paste to the length limit before the guard sees it, and 0...01F cut
+    // short is another number. With the limit one above the rules', whatever Qt cuts is
+    // still too long, so the rules refuse it whole (and a pasted megabyte costs no more
+    // than that).
+    setMaxLength(HexText::MaxFieldLength + 1);
     setValidator(new Guard(this));
     setValue(0);
 }

@@ -28,8 +28,8 @@ public:
     XDriver(const XDriver &) = delete;
     XDriver &operator=(const XDriver &) = delete;
 
-    // The visible top-level window with exactly this title, waiting up to `timeoutMs`
-    // for it to show; 0 when none does.
+    // The visible top-level window with exactly this title (inside its frame, under a
+    // window manager), waiting up to `timeoutMs` for it to show; 0 when none does.
     Window waitForWindow(const std::string &title, int timeoutMs = 10000);
 
     struct Mapped {
