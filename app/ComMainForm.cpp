@@ -16,6 +16,7 @@
 #include "QuitOnSignal.h"
 #include "ValueConversion.h"
 #include "ValueHistory.h"
+#include "ValueLengthGuard.h"
 #include "WindowPlacement.h"
 
 #include <QButtonGroup>
@@ -29,6 +30,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QToolButton>
@@ -96,14 +98,11 @@ void TfrmMain::createComponents()
     setCentralWidget(central);
     column->addWidget(createTopPanel(central));
     column->addWidget(createLowerPanel(central), 1);
-    // What a port error means, beside the status; a line of its own, as it takes a sentence.
+    // What a port error means, under the command area: a sentence or two of its own.
     StatusHint = new TPortHintLabel(central);
     column->addWidget(StatusHint);
-    createStatusBar();
-
     ComPort = new TComPort(this);
-    ConnectionStatus = new TConnectionStatus(*ComPort, StatusBar);
-    StatusBar->addPermanentWidget(ConnectionStatus);
+    createStatusBar();
     connect(ComPort, &TComPort::AfterOpen, this, &TfrmMain::ComPortOpen);
     connect(ComPort, &TComPort::AfterClose, this, &TfrmMain::ComPortClose);
     connect(ComPort, &TComPort::ConnectionLost, this, &TfrmMain::ComPortLost);
@@ -166,8 +165,9 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     name(Panel2, "Panel2");
     Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
     auto *lower = new QVBoxLayout(Panel2);
-    lower->setContentsMargins(scaled(32), scaled(24), scaled(32), scaled(16));
+    lower->setContentsMargins(scaled(32), 0, scaled(32), 0);
     lower->setSpacing(0);
+    addGap(lower, 24);
 
     Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
     name(Label1, "Label1");
@@ -185,7 +185,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     Label1->setBuddy(niAddress);
     designSize->keep(niAddress, {105, 24});
     lower->addWidget(niAddress, 0, Qt::AlignLeft);
-    lower->addSpacing(scaled(16));
+    addGap(lower, 16);
 
     rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
     name(rgCommand, "rgCommand");
@@ -194,7 +194,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     rgCommandItems->setExclusive(true);
     designSize->keep(rgCommand, {273, 193});
     lower->addWidget(rgCommand);
-    lower->addSpacing(scaled(15));
+    addGap(lower, 15);
 
     // "Value" over the value box, as "Node Address" over the address field: a screen
     // reader names an editable combo box by its text unless a label is tied to it.
@@ -206,6 +206,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     auto *sendRow = new QHBoxLayout;
     sendRow->setSpacing(scaled(21));
     lower->addLayout(sendRow);
+    addGap(lower, 16);
     lower->addStretch(1);
 
     cbValues = new QComboBox(Panel2);
@@ -214,6 +215,7 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
+    ValueLengthGuard::Install(cbValues);
     cbValues->addItem(QStringLiteral("0"));
     m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));
@@ -228,30 +230,54 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     return Panel2;
 }
 
-// The status text comes first in the bar: room is left after it for more parts. The
-// bar's drawn height (25 at 120 dpi) is less than a line of text takes at any scale, so
-// the bar is as tall as its lines.
+// The drawn gaps between the rows, which give way, down to none, when the window has no
+// more room: a hint at a large scale takes it from them rather than from the controls.
+void TfrmMain::addGap(QVBoxLayout *column, int designPixels)
+{
+    column->addSpacerItem(new QSpacerItem(0, scaled(designPixels), QSizePolicy::Minimum, QSizePolicy::Maximum));
+}
+
+// The status text takes the bar's whole width, so no text is squeezed into a narrow
+// column; the open port's connection has a line of its own under it. The bar's drawn
+// height (25 at 120 dpi) is less than a line of text takes at any scale, so the bar is as
+// tall as its lines.
 void TfrmMain::createStatusBar()
 {
     StatusBar = statusBar();
     name(StatusBar, "StatusBar");
+    StatusBar->setSizeGripEnabled(false); // it would take a corner of the status's width
+    auto *area = new QWidget(StatusBar);
+    name(area, "StatusArea");
+    auto *lines = new QVBoxLayout(area);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
     StatusLabel::InstallAccessibility();
-    StatusText = new StatusLabel(StatusBar);
+    StatusText = new StatusLabel(area);
     name(StatusText, "StatusText");
-    StatusBar->addWidget(StatusText, 1);
+    lines->addWidget(StatusText);
+    ConnectionStatus = new TConnectionStatus(*ComPort, area);
+    lines->addWidget(ConnectionStatus);
+    StatusBar->addWidget(area, 1);
 }
 
 // The outer size was drawn as 343 x 480 at (302, 329); the frame around the client area
 // is the window manager's, so the client area is what is set here. The controls are
-// polished first, so the size is the one the desktop's font and style need, and the
-// window opens at it rather than growing once shown.
+// polished first, so the size is the one the desktop's font and style need, with the
+// drawn gaps, and the window opens at it rather than growing once shown. On a screen too
+// short for that (a scale of 2 on 768 lines) the gaps give way first, so the whole window
+// and its frame stay on the screen.
 void TfrmMain::fitToScreen()
 {
     ensurePolished();
     designSize->update();
     layout()->activate();
-    resize(QSize(scaled(337), scaled(446)).expandedTo(minimumSizeHint()));
-    PlaceWindow(*this, {scaled(302), scaled(329)}, {scaled(6), scaled(34)});
+    const QPoint drawnAt(scaled(302), scaled(329));
+    const QSize frame(scaled(6), scaled(34));
+    QSize size = QSize(scaled(337), scaled(446)).expandedTo(sizeHint());
+    if (const QScreen *screen = ScreenFor(drawnAt))
+        size.setHeight(qMin(size.height(), screen->availableGeometry().height() - frame.height()));
+    resize(size.expandedTo(minimumSizeHint()));
+    PlaceWindow(*this, drawnAt, frame);
 }
 
 void TfrmMain::FormCreate()
@@ -355,7 +381,7 @@ void TfrmMain::btnSendClick()
 {
     try {
         const int32_t value = Commands::StrToInt(cbValues->currentText());
-        const int32_t address = niAddress->Value();
+        const uint32_t address = niAddress->Value();
         const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
         const QByteArray line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(cbValues->currentText());
@@ -404,12 +430,13 @@ void TfrmMain::setPortCaption(const QString &caption)
 
 void TfrmMain::setStatus(const QString &text)
 {
-    StatusText->showStatus(text);
     StatusHint->Clear();
+    StatusText->showStatus(text);
 }
 
+// The hint is shown under the command area and spoken with the status, in one breath.
 void TfrmMain::showPortError(const EComPort &error)
 {
-    setStatus(QStringLiteral("Error: ") + error.message());
     StatusHint->ShowFor(error, ComPort->Settings().Port);
+    StatusText->showStatus(QStringLiteral("Error: ") + error.message(), StatusHint->text());
 }

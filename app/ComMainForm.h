@@ -16,6 +16,7 @@ class QLabel;
 class QPushButton;
 class QStatusBar;
 class QToolButton;
+class QVBoxLayout;
 class EComPort;
 class TComDataPacket;
 class TComPort;
@@ -70,6 +71,7 @@ private:
     QFrame *createTopPanel(QWidget *parent);
     QFrame *createLowerPanel(QWidget *parent);
     void createStatusBar();
+    void addGap(QVBoxLayout *column, int designPixels);
     void fitToScreen();
     void FormCreate();
     void AddValueToHistory(const QString &text);

@@ -1,16 +1,29 @@
 #include "ConnectionStatus.h"
 
 #include "ComPort.h"
+#include "SerialDevice.h"
 #include "SettingsRecord.h"
+
+#include <QFileInfo>
+#include <QResizeEvent>
 
 namespace {
 
-// ttyUSB0 and /dev/pts/12 fit whole; more would leave the status text too little room
-// beside it on a narrow window, and push "Command sent" onto a second line.
-constexpr int NameCharacters = 12;
 const QString Separator = QStringLiteral(" · ");
 
 } // namespace
+
+QString ShortPortName(const QString &port)
+{
+    // The device the name leads to: two adapters are told apart by it (ttyUSB0, ttyUSB1)
+    // where their by-id names differ only far inside.
+    const QString path = SerialDevice::DevicePath(port);
+    QString device = QFileInfo(path).canonicalFilePath();
+    if (device.isEmpty())
+        device = path;
+    const QString dev = QStringLiteral("/dev/");
+    return device.startsWith(dev) ? device.mid(dev.size()) : QFileInfo(device).fileName();
+}
 
 QString LineText(const TComSettings &settings)
 {
@@ -37,9 +50,13 @@ QString ConnectionText(const TComSettings &settings)
     return settings.Port + Separator + LineText(settings);
 }
 
+
 TConnectionStatus::TConnectionStatus(const TComPort &port, QWidget *parent) : QLabel(parent), m_port(port)
 {
     setObjectName(QStringLiteral("ConnectionStatus"));
+    setTextFormat(Qt::PlainText);
+    // A line of its own under the status: as wide as the bar, never wider.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     connect(&port, &TComPort::AfterOpen, this, &TConnectionStatus::follow);
     connect(&port, &TComPort::AfterClose, this, &TConnectionStatus::follow);
     connect(&port, &TComPort::LineChanged, this, &TConnectionStatus::follow);
@@ -50,12 +67,25 @@ void TConnectionStatus::follow()
 {
     const bool open = m_port.Connected();
     const TComSettings &settings = m_port.Settings();
-    const QString line = Separator + LineText(settings);
-    // A by-id path would push the window wider: the middle of the name goes, the line
-    // stays, and the whole text is in the tool tip.
-    const int room = fontMetrics().averageCharWidth() * NameCharacters;
-    setText(open ? fontMetrics().elidedText(settings.Port, Qt::ElideMiddle, room) + line : QString());
+    m_shown = open ? ShortPortName(settings.Port) + Separator + LineText(settings) : QString();
     setToolTip(open ? ConnectionText(settings) : QString());
     setAccessibleName(toolTip());
+    fitText();
     setVisible(open);
+}
+
+// Whole where it fits; on a window too narrow for it the name gives way in its middle, and
+// the tool tip still has it all.
+void TConnectionStatus::fitText()
+{
+    const int room = contentsRect().width() - 2 * margin();
+    const QFontMetrics metrics = fontMetrics();
+    setText(room <= 0 || metrics.horizontalAdvance(m_shown) <= room ? m_shown
+                                                                     : metrics.elidedText(m_shown, Qt::ElideMiddle, room));
+}
+
+void TConnectionStatus::resizeEvent(QResizeEvent *event)
+{
+    QLabel::resizeEvent(event);
+    fitText();
 }

@@ -9,12 +9,16 @@ class TComPort;
 // after it under flow control.
 QString LineText(const TComSettings &settings);
 
-// The port and its line as the status bar shows them while the port is open:
-// "ttyUSB0 · 9600 8N1".
+// The port and its line as its tool tip gives them while the port is open:
+// "/dev/serial/by-id/usb-FTDI_...-port0 · 9600 8N1".
 QString ConnectionText(const TComSettings &settings);
 
-// The status bar's permanent part: the connection while the port is open, nothing while
-// it is closed. It follows the port by itself, whatever opened, reopened or changed it.
+// The device a port name leads to, under /dev: "ttyUSB0" for a by-id link to it, "pts/3".
+QString ShortPortName(const QString &port);
+
+// The status bar's line under the status: the connection while the port is open
+// ("ttyUSB0 · 9600 8N1 XON/XOFF"), nothing while it is closed. It follows the port by
+// itself, whatever opened, reopened or changed it.
 class TConnectionStatus : public QLabel
 {
     Q_OBJECT
@@ -22,8 +26,13 @@ class TConnectionStatus : public QLabel
 public:
     TConnectionStatus(const TComPort &port, QWidget *parent);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void follow();
+    void fitText();
 
     const TComPort &m_port;
+    QString m_shown; // the whole line, before it is fitted to the width
 };

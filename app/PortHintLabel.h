@@ -15,4 +15,10 @@ public:
 
     void ShowFor(const EComPort &error, const QString &portName);
     void Clear();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
 };

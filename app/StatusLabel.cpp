@@ -25,7 +25,10 @@ public:
         if (t != QAccessible::Name)
             return QAccessibleWidget::text(t);
         auto *label = static_cast<StatusLabel *>(widget());
-        return label->shownLines(label->width()).join(u' ');
+        QStringList said = label->shownLines(label->width());
+        if (!label->detail().isEmpty())
+            said << label->detail();
+        return said.join(u' ');
     }
 };
 
@@ -54,8 +57,9 @@ void StatusLabel::InstallAccessibility()
     Q_UNUSED(installed);
 }
 
-void StatusLabel::showStatus(const QString &text)
+void StatusLabel::showStatus(const QString &text, const QString &detail)
 {
+    m_detail = detail;
     setText(text);
     fitHeight();
     update();

@@ -18,8 +18,10 @@ public:
     explicit StatusLabel(QWidget *parent = nullptr);
 
     // Replaces the text and announces it, even when it is the same as before: a second
-    // "Command sent" is news too.
-    void showStatus(const QString &text);
+    // "Command sent" is news too. A detail shown elsewhere (the port error's hint) is
+    // announced after the text, in the same breath.
+    void showStatus(const QString &text, const QString &detail = {});
+    QString detail() const { return m_detail; }
 
     // The lines as drawn at this width.
     QStringList shownLines(int width) const;
@@ -42,4 +44,6 @@ private:
     // label would be asked by the status bar what it needs at its narrowest, three lines,
     // and the window would keep room for them.)
     void fitHeight();
+
+    QString m_detail;
 };

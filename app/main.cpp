@@ -1,10 +1,8 @@
 #include "ApplicationTitle.h"
 #include "ComMainForm.h"
-#include "GroupFrameStyle.h"
 #include "IdleCaret.h"
 #include "PlainPng.h"
 #include "QuitOnSignal.h"
-#include "ReturnKeyFilter.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -13,15 +11,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
-    // Neither the icon nor the command group's frame loads an image plugin (see PlainPng.h).
+    // The icon loads no image plugin (see PlainPng.h).
     QApplication::setWindowIcon(QIcon(PlainPng(QStringLiteral(":/orvane/orvane.png"))));
-    GroupFrameStyle::InstallOverFusion();
     QGuiApplication::setDesktopFileName(QStringLiteral("orvane"));
     QuitOnSignal quitOnSignal;
     IdleCaret idleCaret;
 
     TfrmMain frmMain;
     frmMain.show();
-    ReturnKeyFilter returnKey(frmMain.windowHandle());
     return QApplication::exec();
 }

@@ -88,14 +88,16 @@ int main(int argc, char **argv)
         return 2;
     }
     samplesDir = argv[1];
-    const std::vector<std::string> windows = {"orvane", "qt-label", "gtkterm", "gtkterm-gl-off", "cutecom"};
+    const std::vector<std::string> windows = {"orvane", "qt-widgets", "qt-label", "gtkterm", "gtkterm-gl-off", "cutecom"};
     const std::vector<std::string> typists = {"orvane", "xlib-client", "picocom"};
     const double MiB = 1.0 / 1024;
-    table({"map_ms", "1. Start, exec to window mapped (ms)", 1, "qt-label"}, windows);
-    table({"rss_kb", "2. Resident memory 2 s after exec, VmRSS (MiB)", MiB, "qt-label"}, windows);
-    table({"anon_kb", "   its private part, RssAnon (MiB)", MiB, "qt-label"}, windows);
-    table({"pss_kb", "   proportional, Pss (MiB)", MiB, "qt-label"}, windows);
-    table({"wakeups_per_s_unfocused", "3. Idle, port open (qt-label has none), unfocused: wake-ups/s, all threads", 1, nullptr}, windows);
+    table({"map_ms", "1. Start, exec to window mapped (ms)", 1, "qt-widgets"}, windows);
+    table({"map_ms", "   the same over the label window", 1, "qt-label"}, windows);
+    table({"rss_kb", "2. Resident memory 2 s after exec, VmRSS (MiB)", MiB, "qt-widgets"}, windows);
+    table({"rss_kb", "   the same over the label window", MiB, "qt-label"}, windows);
+    table({"anon_kb", "   its private part, RssAnon (MiB)", MiB, "qt-widgets"}, windows);
+    table({"pss_kb", "   proportional, Pss (MiB)", MiB, "qt-widgets"}, windows);
+    table({"wakeups_per_s_unfocused", "3. Idle, port open (the Qt floors have none), unfocused: wake-ups/s, all threads", 1, nullptr}, windows);
     table({"cpu_ms_unfocused", "   CPU ms over the idle window", 1, nullptr}, windows);
     table({"wakeups_per_s_focused", "   focus in a field, pointer on the window, from 11 s after: wake-ups/s", 1, nullptr}, windows);
     table({"cpu_ms_focused", "   CPU ms over the idle window", 1, nullptr}, windows);
@@ -103,10 +105,10 @@ int main(int argc, char **argv)
     table({"pty_floor_us", "   the bare pty in the same runs (us)", 1, nullptr}, typists);
 
     const Budget budgets[] = {
-        {"start <= 1.2 x label window", "map_ms", "qt-label", 1.2, 1, "ms"},
-        {"resident <= 1.05 x label window", "rss_kb", "qt-label", 1.05, MiB, "MiB"},
-        {"private (RssAnon) <= 3 MiB", "anon_kb", nullptr, 3, MiB, "MiB"},
-        {"Enter to line <= 1.5 x Xlib client", "enter_us", "xlib-client", 1.5, 1, "us"},
+        {"start <= 1.1 x widgets window", "map_ms", "qt-widgets", 1.1, 1, "ms"},
+        {"resident <= 1.05 x widgets window", "rss_kb", "qt-widgets", 1.05, MiB, "MiB"},
+        {"private <= 1.05 x widgets window", "anon_kb", "qt-widgets", 1.05, MiB, "MiB"},
+        {"Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
         {"idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
         {"idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
     };

@@ -3,7 +3,9 @@
 #include "HexDigit.h"
 
 #include <QGuiApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScopedValueRollback>
 #include <QValidator>
 
@@ -48,7 +50,11 @@ private:
 
 THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
 {
-    setMaxLength(HexText::MaxFieldLength);
+    // Qt cuts a long paste to the length limit before the guard sees it, and 0...01F cut
+    // short is another number. With the limit one above the rules', whatever Qt cuts is
+    // still too long, so the rules refuse it whole (and a pasted megabyte costs no more
+    // than that).
+    setMaxLength(HexText::MaxFieldLength + 1);
     setValidator(new Guard(this));
     setValue(0);
 }
@@ -65,7 +71,7 @@ HexText::Rules THexEdit::rules() const
 
 void THexEdit::setNumBase(TEditBase base)
 {
-    const int32_t n = Value();
+    const uint32_t n = Value();
     m_numBase = base;
     writeValue(n, true);
 }
@@ -88,17 +94,17 @@ void THexEdit::setValidate(bool on)
     applyRules();
 }
 
-int32_t THexEdit::Value() const
+uint32_t THexEdit::Value() const
 {
     return HexText::TextToValue(text(), BaseRadix[m_numBase]);
 }
 
-void THexEdit::setValue(int32_t value)
+void THexEdit::setValue(uint32_t value)
 {
     writeValue(value, false);
 }
 
-void THexEdit::writeValue(int32_t value, bool rulesChanged)
+void THexEdit::writeValue(uint32_t value, bool rulesChanged)
 {
     const QString digits = HexText::ValueToText(HexText::ClampValue(value, rules()), BaseRadix[m_numBase]);
     // Rewriting identical digits would reset caret and selection; after a change of rules
@@ -229,6 +235,30 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
         return;
     }
     QLineEdit::keyPressEvent(e);
+}
+
+// The line edit's own menu, its actions checked like every edit; a key shown beside an
+// action is one the field takes for it, so Undo, Redo and Select All show none.
+void THexEdit::contextMenuEvent(QContextMenuEvent *e)
+{
+    QMenu *menu = createStandardContextMenu();
+    for (QAction *action : menu->actions()) {
+        const qsizetype tab = action->text().indexOf(u'\t'); // "&Undo\tCtrl+Z"
+        if (tab < 0)
+            continue;
+        const QKeySequence shown(action->text().mid(tab + 1), QKeySequence::NativeText);
+        if (shown.isEmpty() || !takesKey(shown[0]))
+            action->setText(action->text().left(tab));
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
+}
+
+bool THexEdit::takesKey(QKeyCombination key) const
+{
+    const QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers());
+    const KeyRole role = roleOf(&press);
+    return role != KeyRole::Refused && role != KeyRole::WindowKey;
 }
 
 void THexEdit::focusInEvent(QFocusEvent *e)

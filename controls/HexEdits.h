@@ -27,8 +27,9 @@ public:
     void setMinValue(int32_t value);
     bool Validate() const { return m_validate; }
     void setValidate(bool on);
-    int32_t Value() const;
-    void setValue(int32_t value);
+    // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
+    uint32_t Value() const;
+    void setValue(uint32_t value);
 
     // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
     // keys ask it first; a descendant may refuse more, never less, since every change
@@ -38,6 +39,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
 
@@ -47,13 +49,16 @@ private:
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
+    // Whether the field does something with this key rather than refuse it or leave it to
+    // the window.
+    bool takesKey(QKeyCombination key) const;
     HexText::Rules rules() const;
     // Characters before the caret or the selection: where an edit takes effect.
     int editStart() const;
     bool CanCut() const;
     // Writes the digits of value (clamped); unchanged digits are left alone unless the
     // rules changed, which also ends the undo history kept under the old rules.
-    void writeValue(int32_t value, bool rulesChanged);
+    void writeValue(uint32_t value, bool rulesChanged);
     void applyRules() { writeValue(Value(), true); }
 
     TEditBase m_numBase = ebHex;

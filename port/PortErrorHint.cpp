@@ -27,7 +27,7 @@ QString deviceGroup(const QString &devicePath)
 QString holdersText(const QString &devicePath)
 {
     QStringList names;
-    for (const DeviceHolder &holder : DeviceHolders(devicePath)) {
+    for (const DeviceHolder &holder : DeviceHolders(devicePath, QStringLiteral("/proc"), HintScanBudget).holders) {
         const QString program = holder.pid == QCoreApplication::applicationPid()
                                     ? QStringLiteral("this program")
                                     : QStringLiteral("%1 (process %2)").arg(holder.program).arg(holder.pid);

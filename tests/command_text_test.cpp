@@ -76,7 +76,7 @@ TEST(StrToInt, RefusesEverythingElseNamingTheWholeText)
 TEST(FormatCommandLine, WritesUpperCaseHexWithoutLeadingZeros)
 {
     const struct {
-        int32_t address;
+        uint32_t address;
         char code;
         int32_t value;
         const char *line;
@@ -84,7 +84,8 @@ TEST(FormatCommandLine, WritesUpperCaseHexWithoutLeadingZeros)
         {16, 'P', 0, "10 P 0 \r\n"},
         {16, 'B', 200, "10 B C8 \r\n"},
         {0, 'L', 1, "0 L 1 \r\n"},
-        {-1, 'M', -1, "FFFFFFFF M FFFFFFFF \r\n"},
+        {0xFFFFFFFF, 'M', -1, "FFFFFFFF M FFFFFFFF \r\n"},
+        {0x80000000, 'P', 0, "80000000 P 0 \r\n"},
         {0x7FFFFFFF, 'A', INT32_MIN, "7FFFFFFF A 80000000 \r\n"},
         {0xABC, 'I', 0xDEF, "ABC I DEF \r\n"},
     };

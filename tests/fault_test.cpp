@@ -263,30 +263,30 @@ TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Orvane.ini"})) << "no temporary file left";
 }
 
-TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsAnErrorAtOnce)
+TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsRefusedAtOnce)
 {
     PtyPair pty;
     storePort(pty.slavePath());
     clickPort();
     const int width = form.width();
+    form.cbValues->setEditText("7");
 
-    for (const char fill : {'1', 'z'}) {
-        QGuiApplication::clipboard()->setText(QString(1 << 20, QChar(fill)));
+    for (const char fill : {'1', 'z', '0'}) {
+        QGuiApplication::clipboard()->setText(QString(1 << 20, QChar(fill)) + "200");
+        QElapsedTimer clock;
+        clock.start();
         form.cbValues->lineEdit()->setFocus();
         form.cbValues->lineEdit()->selectAll();
         QTest::keyClick(form.cbValues->lineEdit(), Qt::Key_V, Qt::ControlModifier);
-
-        QElapsedTimer clock;
-        clock.start();
         PressReturnIn(form.cbValues->lineEdit());
         QCoreApplication::processEvents(); // and the status bar is laid out and drawn
         EXPECT_LT(clock.elapsed(), 1000) << fill << ": well under a second, even under the sanitizers";
-        EXPECT_TRUE(status().startsWith("Error: '")) << fill;
-        EXPECT_TRUE(status().endsWith("' is not a valid integer value")) << fill;
-        EXPECT_EQ(form.width(), width) << "a long status does not widen the window";
+        EXPECT_EQ(form.cbValues->currentText(), "7") << fill << ": the box keeps what it had";
+        EXPECT_EQ(status(), "Command sent") << fill;
+        EXPECT_EQ(pty.readAll(50), "10 P 7 \r\n") << fill << ": what the box shows, never a cut paste";
+        EXPECT_EQ(form.width(), width);
     }
-    EXPECT_EQ(pty.readAll(50), QByteArray());
-    EXPECT_EQ(form.cbValues->count(), 1);
+    EXPECT_EQ(form.cbValues->count(), 2);
 }
 
 TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
@@ -305,24 +305,22 @@ TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
     EXPECT_EQ(pty.readAll(50), QByteArray());
 }
 
-TEST_F(FaultTest, TheAddressFieldKeeps255CharactersWhateverTheRoute)
+TEST_F(FaultTest, TheAddressFieldRefusesMoreThan255CharactersWhateverTheRoute)
 {
-    const QString flood(1000, u'0'); // leading zeros: the only digits a flood may hold
+    const QString flood = QString(1000, u'0') + "1F"; // cut to 255, it would be 0
     THexEdit *address = form.niAddress;
+    const QString before = address->text();
 
     address->setText(flood);
-    EXPECT_EQ(address->text().size(), 255) << "set";
+    EXPECT_EQ(address->text(), before) << "set";
 
-    address->clear();
     address->insert(flood);
-    EXPECT_EQ(address->text().size(), 255) << "insert";
+    EXPECT_EQ(address->text(), before) << "insert";
 
-    address->clear();
     QGuiApplication::clipboard()->setText(flood);
     address->paste();
-    EXPECT_EQ(address->text().size(), 255) << "context-menu paste";
+    EXPECT_EQ(address->text(), before) << "context-menu paste";
 
-    address->clear();
     QMimeData dropped;
     dropped.setText(flood);
     const QPoint at(5, address->height() / 2);
@@ -332,7 +330,11 @@ TEST_F(FaultTest, TheAddressFieldKeeps255CharactersWhateverTheRoute)
     QCoreApplication::sendEvent(address, &move);
     QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(address, &drop);
-    EXPECT_EQ(address->text().size(), 255) << "drop";
+    EXPECT_EQ(address->text(), before) << "drop";
+
+    const QString fits = QString(253, u'0') + "1F";
+    address->setText(fits);
+    EXPECT_EQ(address->text(), fits) << "255 characters are held whole";
 }
 
 } // namespace

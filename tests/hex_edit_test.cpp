@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
@@ -106,8 +107,12 @@ TEST_F(HexEditTest, ShowsItsValueInEachBase)
 
 TEST_F(HexEditTest, PropertyWritesClampAndRenormalise)
 {
-    edit->setValue(-5);
-    EXPECT_EQ(edit->text(), "0");
+    for (const uint32_t upperHalf : {0x80000000u, 0xFFFFFFFFu}) {
+        edit->setValue(upperHalf);
+        EXPECT_EQ(edit->Value(), upperHalf) << "every 32-bit number is an address of its own";
+        EXPECT_EQ(edit->text(), QString::number(upperHalf, 16).toUpper());
+    }
+    edit->setValue(0);
 
     edit->setMinValue(-7);
     EXPECT_EQ(edit->MinValue(), 0);
@@ -136,7 +141,7 @@ TEST_F(HexEditTest, SwitchingTheBaseKeepsTheNumber)
     edit->setNumBase(ebHex);
     given("FFFFFFFF", 8);
     edit->setNumBase(ebDec);
-    EXPECT_EQ(edit->text(), "0"); // eight F digits read as -1, which clamps to 0
+    EXPECT_EQ(edit->text(), "4294967295"); // eight F digits: the largest number, never negative
 }
 
 struct TypingCase {
@@ -269,6 +274,45 @@ TEST_F(HexEditTest, SelectAllAndUndoNeverReachTheControl)
     EXPECT_EQ(edit->text(), "123");
 }
 
+// The context menu and the keys agree: a key shown beside an action does what the action
+// does, and the actions whose keys the field refuses (Undo, Redo, Select All) show none.
+TEST_F(HexEditTest, TheContextMenuShowsOnlyKeysThatDoWhatItsActionsDo)
+{
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 5), edit->mapToGlobal(QPoint(2, 5)));
+    QApplication::sendEvent(edit, &request);
+    QWidget *menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    QMap<QString, QKeySequence> keyOf;
+    QStringList withoutKey;
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        const QString name = action->text().section(u'\t', 0, 0).remove(u'&');
+        const QString key = action->text().section(u'\t', 1);
+        if (key.isEmpty())
+            withoutKey << name;
+        else
+            keyOf[name] = QKeySequence(key, QKeySequence::NativeText);
+    }
+    menu->close();
+    EXPECT_EQ(QStringList(keyOf.keys()), QStringList({"Copy", "Cut", "Paste"}));
+    for (const char *name : {"Undo", "Redo", "Select All"})
+        EXPECT_TRUE(withoutKey.contains(name)) << name << " among " << withoutKey.join(", ").toStdString();
+
+    const auto stateAfter = [this](const std::function<void()> &act) {
+        QGuiApplication::clipboard()->setText("F");
+        given("123", 1, 1);
+        act();
+        return QStringList({edit->text(), edit->selectedText(), QGuiApplication::clipboard()->text()});
+    };
+    for (auto it = keyOf.cbegin(); it != keyOf.cend(); ++it) {
+        const QKeyCombination key = it.value()[0];
+        EXPECT_EQ(stateAfter([&] { QTest::keyClick(edit, key.key(), key.keyboardModifiers()); }),
+                  stateAfter([&] { chooseFromContextMenu(it.key()); }))
+            << it.key().toStdString();
+    }
+}
+
 TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
 {
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
@@ -278,16 +322,37 @@ TEST_F(HexEditTest, ReturnAndEscapeArePassedOnToTheWindow)
     }
 }
 
-TEST_F(HexEditTest, TextIsLimitedTo255CharactersWhateverTheRoute)
+// Cut to the 255 characters the field holds, 0...01F would be 0...0: another node. A
+// text the field cannot hold whole is refused whole, by every route.
+TEST_F(HexEditTest, ATextLongerThanTheFieldHoldsIsRefusedWhole)
 {
-    QGuiApplication::clipboard()->setText(QString(300, u'0')); // leading zeros: any number of them
-    given("", 0);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(edit->text().size(), 255);
+    for (const int zeros : {HexText::MaxFieldLength, 40000}) { // past the field's limit, and past Qt's
+        const QString tooLong = QString(zeros, u'0') + QStringLiteral("1F");
+        const struct {
+            const char *route;
+            std::function<void(HexEditTest &)> paste;
+        } routes[] = {
+            {"Ctrl+V", [](HexEditTest &t) { QTest::keyClick(t.edit, Qt::Key_V, Qt::ControlModifier); }},
+            {"context-menu Paste", [](HexEditTest &t) { t.chooseFromContextMenu("Paste"); }},
+            {"drop", [&tooLong](HexEditTest &t) { t.dropAtEnd(tooLong); }},
+        };
+        for (const auto &r : routes) {
+            QGuiApplication::clipboard()->setText(tooLong);
+            given("5", 1);
+            r.paste(*this);
+            EXPECT_EQ(edit->text(), "5") << r.route << ", " << zeros << " zeros";
+        }
+    }
 
-    given("", 0);
-    edit->paste(); // the context menu's route
-    EXPECT_EQ(edit->text().size(), 255);
+    // What fits is taken, leading zeros and all; one character more is refused.
+    const QString longest = QString(HexText::MaxFieldLength - 3, u'0') + QStringLiteral("1F");
+    QGuiApplication::clipboard()->setText(longest);
+    given("5", 0);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), longest + "5");
+    EXPECT_EQ(edit->Value(), 0x1F5u);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(edit->text(), longest + "5");
 }
 
 TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
@@ -299,7 +364,8 @@ TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
     } cases[] = {
         {"0010", false, "10"},
         {"", false, "0"},
-        {"FFFFFFFF", false, "0"}, // 32 bits, but read as -1
+        {"FFFFFFFF", false, "FFFFFFFF"}, // the upper half stays: no number is negative
+        {"080000000", false, "80000000"},
         {"0000000001F", false, "1F"},
         {"1f", false, "1F"},
         {"020", true, "20"}, // range 16..32

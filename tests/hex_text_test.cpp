@@ -11,7 +11,7 @@ using namespace HexText;
 struct TextToValueCase {
     const char *text;
     int radix;
-    int32_t value;
+    uint32_t value;
 };
 
 TEST(TextToValue, ReadsDigitsAndWrapsWithoutError)
@@ -23,8 +23,9 @@ TEST(TextToValue, ReadsDigitsAndWrapsWithoutError)
         {"FF", 16, 255},
         {"0010", 16, 16},
         {"7FFFFFFF", 16, INT32_MAX},
-        {"FFFFFFFF", 16, -1},                 // eight F digits read as -1
-        {"1FFFFFFFF", 16, -1},                // a ninth digit wraps away
+        {"80000000", 16, 0x80000000u},        // the upper half is as much a number
+        {"FFFFFFFF", 16, 0xFFFFFFFFu},        // the largest
+        {"1FFFFFFFF", 16, 0xFFFFFFFFu},       // a ninth digit wraps away
         {"123456789", 16, 0x23456789},
         {"255", 10, 255},
         {"4294967296", 10, 0},                // 2^32 wraps to 0
@@ -41,30 +42,33 @@ TEST(TextToValue, ReadsDigitsAndWrapsWithoutError)
 TEST(ValueToText, WritesUpperCaseDigitsWithoutLeadingZeros)
 {
     const struct {
-        int32_t value;
+        uint32_t value;
         int radix;
         const char *text;
     } cases[] = {
         {0, 16, "0"},         {255, 16, "FF"},  {255, 10, "255"},         {255, 8, "377"},
         {255, 2, "11111111"}, {16, 16, "10"},   {INT32_MAX, 16, "7FFFFFFF"}, {0, 2, "0"},
+        {0x80000000u, 16, "80000000"},          {0xFFFFFFFFu, 16, "FFFFFFFF"},
+        {0xFFFFFFFFu, 10, "4294967295"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ValueToText(c.value, c.radix), QString::fromLatin1(c.text)) << c.value;
 }
 
-TEST(ClampValue, AppliesZeroFloorAndTheRangeMinimumFirst)
+TEST(ClampValue, KeepsEvery32BitNumberAndTestsTheRangeMinimumFirst)
 {
     const struct {
-        int32_t value;
+        uint32_t value;
         bool validate;
         int32_t min, max;
-        int32_t expected;
+        uint32_t expected;
     } cases[] = {
-        {-5, false, 0, 0, 0},     {100, false, 0, 0, 100}, {INT32_MIN, false, 0, 0, 0},
+        // without validation every number stands: the upper half is no negative number
+        {0xFFFFFFFBu, false, 0, 0, 0xFFFFFFFBu}, {100, false, 0, 0, 100}, {0x80000000u, false, 0, 0, 0x80000000u},
         {100, true, 16, 32, 32},  {3, true, 16, 32, 16},   {20, true, 16, 32, 20},
         // with min > max, values below the minimum become it, everything else the maximum
         {32, true, 32, 16, 16},   {5, true, 32, 16, 32},   {40, true, 32, 16, 16},
-        {-1, true, 16, 32, 16},
+        {0xFFFFFFFFu, true, 16, 32, 32}, {0x80000000u, true, 0, INT32_MAX, INT32_MAX},
     };
     for (const auto &c : cases) {
         const Rules range{16, c.validate, c.min, c.max};
@@ -96,7 +100,9 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
         {"1000", 10, true, 0, 100, false},
         {"", 10, true, 1, 100, false},        // empty stands for 0, below the minimum
         {"", 10, true, 0, 100, true},
-        {"FFFFFFFF", 16, true, 0, 100, false}, // reads as -1
+        {"FFFFFFFF", 16, true, 0, 100, false}, // above the maximum
+        {"80000000", 16, true, 0, INT32_MAX, false},
+        {"7FFFFFFF", 16, true, 0, INT32_MAX, true},
         {"20", 16, true, 32, 16, false},       // min > max: nothing is in range
         // no digit may take the number past 32 bits; leading zeros add nothing
         {"FFFFFFFF", 16, false, 0, 0, true},
@@ -114,6 +120,16 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
         EXPECT_EQ(IsValidText(QString::fromLatin1(c.text), range), c.valid)
             << '"' << c.text << "\" radix " << c.radix << " validate " << c.validate;
     }
+}
+
+TEST(IsValidText, RefusesATextLongerThanTheFieldWhole)
+{
+    // Leading zeros are no digits of the number, but the field holds only so many: a
+    // longer text is no number the field could show, not a number cut short.
+    const QString longest = QString(MaxFieldLength - 2, u'0') + QStringLiteral("1F");
+    EXPECT_TRUE(IsValidText(longest, Rules{}));
+    EXPECT_FALSE(IsValidText(u'0' + longest, Rules{}));
+    EXPECT_FALSE(IsValidText(QString(1 << 20, u'0'), Rules{}));
 }
 
 TEST(UpperCased, RaisesLettersOnlyAndKeepsEverythingElse)

@@ -80,7 +80,7 @@ TEST(CommandLineParser, ReadsBackEveryLineTheToolFormats)
     for (std::size_t row = 0; row < CommandCodes.size(); ++row)
         for (const int32_t address : numbers)
             for (const int32_t value : numbers) {
-                const std::string line = FormatCommandLine(address, CommandCodes[row], value).toStdString();
+                const std::string line = FormatCommandLine(static_cast<uint32_t>(address), CommandCodes[row], value).toStdString();
                 const ParsedLine parsed = Parse(line);
                 ASSERT_TRUE(parsed.ok()) << line << ": " << FaultText(parsed.fault) << " at " << parsed.offset;
                 EXPECT_EQ(parsed.command.address, static_cast<uint32_t>(address)) << line;
@@ -169,7 +169,7 @@ TEST(CommandLineParser, AcceptsOnlyLinesTheToolCouldHaveWritten)
             }
             ++accepted;
             const NodeCommand &c = parsed.command;
-            EXPECT_EQ(FormatCommandLine(static_cast<int32_t>(c.address), c.code, c.signedValue()).toStdString(), v);
+            EXPECT_EQ(FormatCommandLine(c.address, c.code, c.signedValue()).toStdString(), v);
         }
         EXPECT_GT(accepted, 0) << "the unchanged line and changed digits read";
     }

@@ -7,6 +7,9 @@
 #include "PortErrorHint.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,7 +67,7 @@ public:
 TEST_F(HeldPortTest, TheHolderIsFoundByPathAndByLink)
 {
     for (const QString &port : {pty.slavePath(), link}) {
-        const QList<DeviceHolder> holders = DeviceHolders(port);
+        const QList<DeviceHolder> holders = DeviceHolders(port).holders;
         QStringList seen;
         for (const DeviceHolder &h : holders)
             seen << QStringLiteral("%1 %2").arg(h.program).arg(h.pid);
@@ -84,8 +87,54 @@ TEST_F(HeldPortTest, TheHolderIsFoundByPathAndByLink)
 
 TEST_F(HeldPortTest, AHolderNoOneCanSeeIsStillAProgram)
 {
-    EXPECT_TRUE(DeviceHolders("/dev/no-such-port").isEmpty());
+    EXPECT_TRUE(DeviceHolders("/dev/no-such-port").holders.isEmpty());
     EXPECT_EQ(PortErrorHint(EBUSY, "/dev/no-such-port"), "In use: another program holds the port.");
+}
+
+// A /proc of its own: `processes` folders of `descriptors` links each, the last process
+// holding `device`.
+void MakeProcTree(const QString &root, int processes, int descriptors, const QString &device)
+{
+    for (int p = 1; p <= processes; ++p) {
+        const QString folder = QStringLiteral("%1/%2").arg(root).arg(p);
+        ASSERT_TRUE(QDir().mkpath(folder + "/fd"));
+        QFile comm(folder + "/comm");
+        ASSERT_TRUE(comm.open(QIODevice::WriteOnly));
+        comm.write(p == processes ? "holder\n" : "busy\n");
+        for (int d = 0; d < descriptors; ++d) {
+            const QString target = p == processes && d == descriptors - 1 ? device : QStringLiteral("/dev/null");
+            ASSERT_TRUE(QFile::link(target, QStringLiteral("%1/fd/%2").arg(folder).arg(d)));
+        }
+    }
+}
+
+// Time in step with the descriptors, whatever their number, and never more than its budget.
+TEST(DeviceHolderScan, CostsLinearTimeAndKeepsToItsBudget)
+{
+    PtyPair pty;
+    const QString device = QFileInfo(pty.slavePath()).canonicalFilePath();
+    double msPerProcess[2] = {};
+    const int sizes[2] = {200, 800};
+    for (int i = 0; i < 2; ++i) {
+        QTemporaryDir proc;
+        MakeProcTree(proc.path(), sizes[i], 100, device);
+        QElapsedTimer clock;
+        clock.start();
+        const DeviceHolderScan scan = DeviceHolders(pty.slavePath(), proc.path());
+        msPerProcess[i] = double(clock.nsecsElapsed()) / 1e6 / sizes[i];
+        ASSERT_EQ(scan.holders.size(), 1);
+        EXPECT_EQ(scan.holders[0].pid, sizes[i]);
+        EXPECT_EQ(scan.holders[0].program, "holder");
+        EXPECT_TRUE(scan.complete);
+        if (i == 1) {
+            clock.restart();
+            const DeviceHolderScan cut = DeviceHolders(pty.slavePath(), proc.path(), std::chrono::milliseconds(1));
+            EXPECT_LT(clock.elapsed(), 200) << "a budget of 1 ms";
+            EXPECT_FALSE(cut.complete);
+        }
+    }
+    EXPECT_LT(msPerProcess[1], 3 * msPerProcess[0] + 0.05) << "per process: " << msPerProcess[0] << " ms at "
+                                                            << sizes[0] << ", " << msPerProcess[1] << " at " << sizes[1];
 }
 
 } // namespace

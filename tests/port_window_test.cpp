@@ -12,6 +12,7 @@
 #include "ConnectionStatus.h"
 #include "PortHintLabel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -305,7 +306,8 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
     EXPECT_EQ(connection(), "") << "closed";
     clickPort();
     EXPECT_EQ(status(), "Port opened well") << "the status text is as it was";
-    EXPECT_EQ(connection(), pty.slavePath() + " · 115200 8N2 RTS/CTS");
+    const QString shortName = pty.slavePath().mid(5); // pts/N: the device, under /dev
+    EXPECT_EQ(connection(), shortName + " · 115200 8N2 RTS/CTS");
 
     runSettings([](TComSetupFrm *dialog) {
         dialog->cbBaudRate->setCurrentText("9600");
@@ -314,19 +316,20 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
         dialog->cbFlowControl->setCurrentText("None");
         dialog->accept();
     });
-    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1") << "a change on the open port shows at once";
+    EXPECT_EQ(connection(), shortName + " · 9600 8N1") << "a change on the open port shows at once";
 
     PtyPair other;
     runSettings([&](TComSetupFrm *dialog) {
         dialog->cbPort->setEditText(other.slavePath());
         dialog->accept();
     });
-    EXPECT_EQ(connection(), other.slavePath() + " · 9600 8N1") << "reopened on the new device";
+    EXPECT_EQ(connection(), other.slavePath().mid(5) + " · 9600 8N1") << "reopened on the new device";
 
     clickPort();
     EXPECT_EQ(connection(), "");
 
-    // A long by-id name is shortened in the middle and kept whole in the tool tip.
+    // A by-id name shows as the device it leads to, which tells two adapters apart; the
+    // tool tip keeps it whole.
     QTemporaryDir byId;
     const QString link = byId.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     ASSERT_TRUE(QFile::link(pty.slavePath(), link));
@@ -334,8 +337,7 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
     const int widthBefore = form->width();
     clickPort();
     ASSERT_EQ(status(), "Port opened well");
-    EXPECT_TRUE(connection().endsWith("ort0 · 9600 8N1")) << connection().toStdString();
-    EXPECT_TRUE(connection().contains(QChar(0x2026))) << connection().toStdString();
+    EXPECT_EQ(connection(), shortName + " · 9600 8N1");
     EXPECT_EQ(form->ConnectionStatus->toolTip(), link + " · 9600 8N1");
     EXPECT_EQ(form->width(), widthBefore);
 }
@@ -367,7 +369,7 @@ TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
     ASSERT_EQ(::tcgetattr(pty.slaveFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), B9600) << "the old line";
     EXPECT_EQ(line.c_cflag & PARENB, 0u);
-    EXPECT_EQ(connection(), pty.slavePath() + " · 9600 8N1");
+    EXPECT_EQ(connection(), pty.slavePath().mid(5) + " · 9600 8N1");
 }
 
 TEST_F(PortWindowTest, APartialLoadWhileOpenAppliesWhatWasReadThenTellsOfIt)
@@ -424,6 +426,8 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
     clickPort();
     EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 2)");
     EXPECT_EQ(hint(), "No such port: the adapter is not plugged in, or another port is meant (Port Settings).");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->StatusText)->text(QAccessible::Name), status() + " " + hint())
+        << "a screen reader hears the hint with the status";
 
     storePort(pty.slavePath(), "Custom"); // no CustomBaudRate: no code, no hint
     clickPort();

@@ -13,11 +13,15 @@
 #include "ComPort.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -162,6 +166,38 @@ TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
     endAndExpectClean();
 }
 
+// Enter goes through the X server, which stamps each key with its time: presses made
+// while a write is held by the node are told by that and dropped. Three presses 100 ms
+// apart under XOFF cost one write timeout, and nothing of them goes out at XON.
+TEST_F(ProgramTest, EnterPressesMadeWhileAWriteIsHeldAreDropped)
+{
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\nFlowControl=Software\n");
+    click("btnStartStop");
+    ASSERT_TRUE(heldWithin5s(pty));
+    driver->focus(window);
+    ASSERT_GE(driver->answerMs(window, 5000), 0) << "the window answers while idle";
+    pty.write("\x13"); // XOFF
+    QThread::msleep(50);
+
+    QElapsedTimer clock;
+    clock.start();
+    driver->keys({"Return", "Return", "Return"}, 100);
+    const int64_t answered = driver->answerMs(window, 15000);
+    const qint64 frozen = clock.elapsed();
+    ASSERT_GE(answered, 0) << "the window never answered";
+    constexpr int WriteTimeoutMs = 1000 + 100 * 9;
+    EXPECT_LT(frozen, WriteTimeoutMs + 700) << "one write timeout, not one per press";
+
+    QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2500 - clock.elapsed())));
+    pty.write("\x11"); // XON
+    EXPECT_EQ(pty.readAll(1000), "") << "a press made during the held write was sent afterwards";
+
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(9, 5000), "10 P 0 \r\n") << "a press made after the window answered is a new send";
+    EXPECT_EQ(pty.readAll(300), "");
+    endAndExpectClean();
+}
+
 // A modal dialog blocks the window behind it, even when that window gets the keyboard.
 TEST_F(ProgramTest, ReturnSendsNothingWhileTheSetupDialogIsOpen)
 {
@@ -213,6 +249,49 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), c.contents) << c.what;
     }
+}
+
+// Under a window manager at scale 2 on a 1024x768 screen (512x384 to the window), the
+// whole frame, title bar included, is on the screen: at start, and once a port error's
+// hint has taken its lines.
+TEST_F(ProgramTest, AtScale2UnderAWindowManagerTheWholeFrameStaysOnTheScreen)
+{
+    if (QStandardPaths::findExecutable("openbox").isEmpty())
+        GTEST_SKIP() << "no window manager to try it under (scripts/setup installs openbox)";
+    program.kill();
+    program.waitForFinished();
+    QProcess manager;
+    manager.setProcessEnvironment(x.environment());
+    manager.start("openbox", {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    const auto stopManager = qScopeGuard([&] {
+        manager.terminate();
+        if (!manager.waitForFinished(5000)) {
+            manager.kill();
+            manager.waitForFinished();
+        }
+    });
+    QThread::msleep(500); // it takes the screen over before the window maps
+    home.writeSettingsFile("[ComPort]\nPort=ttyNoSuchAdapter9\n");
+    QProcessEnvironment env = program.processEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    program.setProcessEnvironment(env);
+    program.start(ORVANE_BINARY);
+    ASSERT_TRUE(program.waitForStarted());
+    window = driver->waitForWindow("Orvane motor control software");
+    ASSERT_NE(window, 0u);
+
+    const auto onScreen = [this](const char *state) {
+        QThread::msleep(300);
+        const XDriver::Rect f = driver->frameOf(window);
+        EXPECT_TRUE(f.x >= 0 && f.y >= 0 && f.x + f.width <= 1024 && f.y + f.height <= 768)
+            << state << ": frame at " << f.x << "," << f.y << " " << f.width << "x" << f.height;
+    };
+    onScreen("at start");
+    driver->focus(window);
+    driver->keys({"ctrl+o"}); // no such port: the error and its hint
+    onScreen("with a port error's hint");
+    endAndExpectClean();
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)

@@ -8,8 +8,11 @@
 #include "ComMainForm.h"
 #include "HexEdits.h"
 #include "ComPort.h"
+#include "ValueConversion.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -24,6 +27,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -153,10 +158,72 @@ TEST_F(SendTest, TheAddressIsReadFromTheField)
     EXPECT_EQ(pty.readAll(30), "FFFFFFFF P 0 \r\n");
     EXPECT_EQ(form.niAddress->text(), "FFFFFFFF");
 
-    // Clicking Send takes the focus first, which re-normalises the field: -1 becomes 0.
+    // Clicking Send takes the focus first, which re-normalises the field: the number stays.
     QTest::mouseClick(form.btnSend, Qt::LeftButton);
-    EXPECT_EQ(pty.readAll(30), "0 P 0 \r\n");
-    EXPECT_EQ(form.niAddress->text(), "0");
+    EXPECT_EQ(pty.readAll(30), "FFFFFFFF P 0 \r\n");
+    EXPECT_EQ(form.niAddress->text(), "FFFFFFFF");
+}
+
+// The upper half of the addresses is no negative number that becomes node 0: each goes
+// to its own node, whether the field still has the focus or has been left.
+TEST_F(SendTest, EveryAddressUpToFFFFFFFFReachesItsOwnNode)
+{
+    openPort();
+    const struct {
+        const char *route;
+        std::function<void()> send;
+    } routes[] = {
+        {"Enter in the field", [this] { PressReturnIn(form.niAddress); }},
+        {"a click on Send", [this] { QTest::mouseClick(form.btnSend, Qt::LeftButton); }},
+        {"Tab, then Enter",
+         [this] {
+             QTest::keyClick(form.niAddress, Qt::Key_Tab);
+             PressReturnIn(QApplication::focusWidget());
+         }},
+    };
+    for (const char *address : {"FFFFFFFF", "80000000", "7FFFFFFF"}) {
+        for (const auto &r : routes) {
+            form.niAddress->setFocus();
+            form.niAddress->selectAll();
+            QTest::keyClicks(form.niAddress, QString::fromLatin1(address));
+            r.send();
+            EXPECT_EQ(pty.readAll(30), QByteArray(address) + " P 0 \r\n") << r.route;
+            EXPECT_EQ(form.niAddress->text(), address) << r.route;
+        }
+    }
+}
+
+// Cut to what its box holds, a pasted megabyte 0...0200 was 0, and 0...01F in the address
+// field was node 0: a text too long for its field is refused whole, as any bad paste is.
+TEST_F(SendTest, ATextTooLongForItsFieldIsRefusedWholeNeverCutAndSent)
+{
+    openPort();
+    typeValue("5");
+    QLineEdit *box = form.cbValues->lineEdit();
+    box->setFocus();
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(QString(1 << 20, u'0') + "200");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.cbValues->currentText(), "5");
+
+    form.niAddress->setFocus();
+    form.niAddress->selectAll();
+    QGuiApplication::clipboard()->setText(QString(300, u'0') + "1F");
+    QTest::keyClick(form.niAddress, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.niAddress->text(), "10");
+
+    PressReturnIn(box);
+    EXPECT_EQ(pty.readAll(30), "10 P 5 \r\n") << "what the fields show is what is sent";
+    EXPECT_EQ(status(), "Command sent");
+
+    // The longest text the box holds is taken whole.
+    const QString longest = QString(Commands::MaxValueTextLength - 3, u'0') + "200";
+    QGuiApplication::clipboard()->setText(longest);
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(form.cbValues->currentText(), longest);
+    PressReturnIn(box);
+    EXPECT_EQ(pty.readAll(30), "10 P C8 \r\n");
 }
 
 TEST_F(SendTest, EveryCommandSendsItsCode)

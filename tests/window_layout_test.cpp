@@ -6,8 +6,18 @@
 #include "ComMainForm.h"
 #include "WindowPlacement.h"
 #include "HexEdits.h"
+#include "ComPort.h"
+#include "ConfigHome.h"
+#include "ConnectionStatus.h"
+#include "EComPort.h"
+#include "PortHintLabel.h"
+#include "PtyPair.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -21,6 +31,11 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -98,6 +113,30 @@ protected:
         check(form->niAddress, form->niAddress->minimumSizeHint());
         check(form->cbValues, form->cbValues->minimumSizeHint());
         check(form->StatusText, {1, form->StatusText->heightAt(form->StatusText->width())});
+        return faults;
+    }
+
+    // Visible controls drawn over one another: siblings whose rectangles meet.
+    QStringList overlaps() const
+    {
+        QStringList faults;
+        QList<QWidget *> shown;
+        for (QWidget *w : form->findChildren<QWidget *>())
+            if (w->isVisible() && !w->isWindow() && !w->objectName().isEmpty() && !w->inherits("QAbstractButton"))
+                shown << w;
+        for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+            if (b->isVisible())
+                shown << b;
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j) {
+                QWidget *a = shown[i], *b = shown[j];
+                if (a->isAncestorOf(b) || b->isAncestorOf(a))
+                    continue;
+                const QRect ra(a->mapTo(form.get(), QPoint()), a->size());
+                const QRect rb(b->mapTo(form.get(), QPoint()), b->size());
+                if (ra.intersects(rb))
+                    faults << a->objectName() + " and " + b->objectName();
+            }
         return faults;
     }
 
@@ -180,7 +219,7 @@ TEST_P(WindowLayoutTest, KeepsTheDrawnArrangement)
     // The label over the address field, then the command group, then value and Send.
     EXPECT_EQ(at(form->Label1).x(), at(form->niAddress).x());
     EXPECT_LE(below(form->Label1), at(form->niAddress).y());
-    EXPECT_LT(below(form->niAddress), at(form->rgCommand).y());
+    EXPECT_LE(below(form->niAddress), at(form->rgCommand).y()); // the gap gives way on a short screen
     EXPECT_LE(below(form->rgCommand), at(form->Label2).y());
     EXPECT_LE(below(form->Label2), at(form->cbValues).y());
     EXPECT_EQ(at(form->Label2).x(), at(form->cbValues).x());
@@ -191,6 +230,93 @@ TEST_P(WindowLayoutTest, KeepsTheDrawnArrangement)
     // The six commands in order, top to bottom.
     for (int row = 1; row < 6; ++row)
         EXPECT_LT(at(form->rgCommandItems->button(row - 1)).y(), at(form->rgCommandItems->button(row)).y());
+}
+
+// Every state the window can be in, each reached as a user reaches it, laid out with
+// nothing drawn over anything else, inside the screen; the status and the connection
+// line whole on screen and whole for a screen reader.
+TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    const QByteArray flowControl = "\nBaudRate=115200\nFlowControl=Software\n";
+    const auto storePort = [&](const QString &port) {
+        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + flowControl);
+    };
+    const auto clickPort = [&] { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); };
+    // A status as the window sets it, which clears the hint.
+    const auto show = [&](const QString &status) {
+        form->StatusHint->Clear();
+        form->StatusText->showStatus(status);
+    };
+
+    // Three programs and this one hold the port: the longest hint there is.
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (int i = 0; i < 3; ++i) {
+        holders.push_back(std::make_unique<QProcess>());
+        holders.back()->setStandardInputFile(pty.slavePath());
+        holders.back()->start("sleep", {"30"});
+        ASSERT_TRUE(holders.back()->waitForStarted());
+    }
+    const auto stopHolders = qScopeGuard([&] {
+        for (auto &h : holders) {
+            h->kill();
+            h->waitForFinished();
+        }
+    });
+    TComPort otherOwner;
+    TComSettings taken;
+    taken.Port = pty.slavePath();
+    otherOwner.SetSettings(taken);
+    otherOwner.Open();
+
+    const struct {
+        const char *state;
+        std::function<void()> reach;
+    } states[] = {
+        {"idle", [] {}},
+        {"no such port (hint)", [&] { storePort("ttyNoSuchAdapter9"); clickPort(); }},
+        {"no permission (hint)",
+         [&] { form->ComPortLost(EComPort(QStringLiteral("Unable to open com port"), EACCES)); }},
+        {"in use by four (hint)", [&] { storePort(pty.slavePath()); clickPort(); }},
+        {"the longest error", [&] { show(LongestStatuses[0]); }},
+        {"open, flow control on", [&] { otherOwner.Close(); storePort(pty.slavePath()); clickPort(); }},
+        {"open, write timed out", [&] { show(LongestStatuses[2]); }},
+        {"open, value error", [&] { show("Error: '12x' is not a valid integer value"); }},
+        {"open, the longest error", [&] { show(LongestStatuses[0]); }},
+        {"open, sent", [&] { show("Command sent"); }},
+    };
+    for (const auto &st : states) {
+        SCOPED_TRACE(st.state);
+        st.reach();
+        settle();
+        EXPECT_EQ(clipped(), QStringList());
+        EXPECT_EQ(overlaps(), QStringList());
+        // 13 pt at scale 2 needs more lines than 768 screen lines hold, hint or none: the
+        // window then opens at the screen's top left (WindowPosition).
+        const bool screenTooShortForTheFont = GetParam().pointSize > 0 && form->devicePixelRatio() > 1.5;
+        const QRect available = form->screen()->availableGeometry();
+        EXPECT_TRUE(screenTooShortForTheFont || available.contains(form->frameGeometry()))
+            << "frame " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+            << form->frameGeometry().width() << "x" << form->frameGeometry().height() << " on " << available.width()
+            << "x" << available.height();
+        const QString status = form->StatusText->text();
+        EXPECT_EQ(form->StatusText->shownLines(form->StatusText->width()).join(' '), status) << "shown whole";
+        QString heard = status;
+        if (form->StatusHint->isVisible())
+            heard += " " + form->StatusHint->text();
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(form->StatusText)->text(QAccessible::Name), heard);
+        if (form->ComPort->Connected()) {
+            EXPECT_EQ(form->ConnectionStatus->text(), pty.slavePath().mid(5) + " · 115200 8N1 XON/XOFF");
+            EXPECT_LE(form->ConnectionStatus->fontMetrics().horizontalAdvance(form->ConnectionStatus->text()),
+                      form->ConnectionStatus->contentsRect().width());
+        }
+        if (form->StatusHint->isVisible()) {
+            EXPECT_GE(form->StatusHint->height(), form->StatusHint->heightForWidth(form->StatusHint->width()))
+                << "every line of the hint: " << form->StatusHint->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(form->StatusHint->isHidden()) << "a new status clears the hint";
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, WindowLayoutTest,

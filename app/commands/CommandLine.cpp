@@ -2,11 +2,11 @@
 
 namespace Commands {
 
-QByteArray FormatCommandLine(int32_t address, char code, int32_t value)
+QByteArray FormatCommandLine(uint32_t address, char code, int32_t value)
 {
     QByteArray line;
     line.reserve(24);
-    line += QByteArray::number(static_cast<uint32_t>(address), 16).toUpper();
+    line += QByteArray::number(address, 16).toUpper();
     line += ' ';
     line += code;
     line += ' ';

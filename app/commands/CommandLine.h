@@ -9,6 +9,6 @@ namespace Commands {
 // One command for the node: address and value as unsigned 32-bit upper-case hexadecimal
 // without leading zeros, the code letter between, each followed by a space, then CR LF.
 // Address 16, code B, value 200 gives "10 B C8 \r\n".
-QByteArray FormatCommandLine(int32_t address, char code, int32_t value);
+QByteArray FormatCommandLine(uint32_t address, char code, int32_t value);
 
 } // namespace Commands

@@ -2,6 +2,8 @@
 
 #include "HexDigit.h"
 
+#include <algorithm>
+
 namespace HexText {
 
 namespace {
@@ -17,7 +19,7 @@ QString CharactersFrom(const QString &text, int position, int count)
 
 } // namespace
 
-int32_t TextToValue(QStringView text, int radix)
+uint32_t TextToValue(QStringView text, int radix)
 {
     uint32_t result = 0;
     for (QChar c : text) {
@@ -28,12 +30,11 @@ int32_t TextToValue(QStringView text, int radix)
             d = static_cast<uint8_t>(d - 7);
         result = result * static_cast<uint32_t>(radix) + d;
     }
-    return static_cast<int32_t>(result);
+    return result;
 }
 
-QString ValueToText(int32_t v, int radix)
+QString ValueToText(uint32_t n, int radix)
 {
-    uint32_t n = static_cast<uint32_t>(v);
     QString text;
     do {
         const int digit = static_cast<int>(n % static_cast<uint32_t>(radix));
@@ -43,21 +44,23 @@ QString ValueToText(int32_t v, int radix)
     return text;
 }
 
-int32_t ClampValue(int32_t v, const Rules &rules)
+uint32_t ClampValue(uint32_t v, const Rules &rules)
 {
-    if (v < 0)
-        v = 0;
     if (!rules.validate)
         return v;
-    if (v < rules.minValue)
-        return rules.minValue;
-    if (v > rules.maxValue)
-        return rules.maxValue;
+    const auto min = static_cast<uint32_t>(std::max(rules.minValue, 0));
+    const auto max = static_cast<uint32_t>(std::max(rules.maxValue, 0));
+    if (v < min)
+        return min;
+    if (v > max)
+        return max;
     return v;
 }
 
 bool IsValidText(QStringView text, const Rules &rules)
 {
+    if (text.size() > MaxFieldLength)
+        return false;
     uint64_t n = 0;
     for (QChar c : text) {
         if (!orvane::IsUpperHexDigit(c) || orvane::HexDigitValue(c) >= rules.radix)
@@ -66,11 +69,9 @@ bool IsValidText(QStringView text, const Rules &rules)
         if (n > UINT32_MAX)
             return false; // the number would wrap on its way to the node
     }
-    if (rules.validate) {
-        const int32_t value = static_cast<int32_t>(n); // above INT32_MAX reads as negative
-        if (value < rules.minValue || value > rules.maxValue)
-            return false;
-    }
+    if (rules.validate && (n < static_cast<uint64_t>(std::max(rules.minValue, 0))
+                           || n > static_cast<uint64_t>(std::max(rules.maxValue, 0))))
+        return false;
     return true;
 }
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Text rules of the number entry field, kept apart from the widget so they can be
-// checked without a window. The field's number lives only in its text.
+// checked without a window. The field's number lives only in its text: an unsigned 32-bit
+// number, 0 to FFFFFFFF, every one of them a node address of its own.
 
 enum TEditBase { ebHex, ebDec, ebOct, ebBin };
 
@@ -17,6 +18,7 @@ namespace HexText {
 inline constexpr int MaxFieldLength = 255;
 
 // What a text must satisfy: digits of the radix and, with validation on, a number in range.
+// The range's bounds are never negative.
 struct Rules {
     int radix = 16;
     bool validate = false;
@@ -25,18 +27,19 @@ struct Rules {
 };
 
 // Digits to number, never failing: any character maps to some digit value and the
-// result wraps modulo 2^32, so it may read as negative.
-int32_t TextToValue(QStringView text, int radix);
+// result wraps modulo 2^32.
+uint32_t TextToValue(QStringView text, int radix);
 
-// Number to upper-case digits without leading zeros; v is expected non-negative.
-QString ValueToText(int32_t v, int radix);
+// Number to upper-case digits without leading zeros.
+QString ValueToText(uint32_t v, int radix);
 
-// Negative numbers become 0; with validation on, the range applies (minimum tested first).
-int32_t ClampValue(int32_t v, const Rules &rules);
+// With validation on, the range applies (minimum tested first); else every number stands.
+uint32_t ClampValue(uint32_t v, const Rules &rules);
 
-// Whether every character is an upper-case digit of the radix, the number fits in 32 bits
-// (leading zeros are fine) and, with validation on, it lies in range. An empty text is
-// valid (it stands for 0).
+// Whether the text is at most MaxFieldLength characters, every one an upper-case digit of
+// the radix, the number fits in 32 bits (leading zeros are fine) and, with validation on,
+// it lies in range. An empty text is valid (it stands for 0). A longer text is refused
+// whole: cutting it would leave another number.
 bool IsValidText(QStringView text, const Rules &rules);
 
 // Letters a-z in upper case, every other character as it was: lower-case digits are taken

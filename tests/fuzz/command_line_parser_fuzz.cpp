@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ParsedLine parsed = Parse(line);
     check(parsed.ok() == modelAccepts(line));
     if (parsed.ok()) {
-        const QByteArray written = FormatCommandLine(static_cast<int32_t>(parsed.command.address), parsed.command.code,
+        const QByteArray written = FormatCommandLine(parsed.command.address, parsed.command.code,
                                                      parsed.command.signedValue());
         check(written.toStdString() == line);
     } else {

@@ -37,6 +37,8 @@ std::string maxDigits(int radix)
 
 bool modelValid(const std::string &text, const Rules &r)
 {
+    if (text.size() > MaxFieldLength)
+        return false;
     const std::string digits = std::string("0123456789ABCDEF").substr(0, static_cast<size_t>(r.radix));
     if (text.find_first_not_of(digits) != std::string::npos)
         return false;
@@ -48,7 +50,7 @@ bool modelValid(const std::string &text, const Rules &r)
         return false;
     if (!r.validate)
         return true;
-    const int64_t n = static_cast<int32_t>(modelValue(text, r.radix));
+    const int64_t n = modelValue(text, r.radix);
     return n >= r.minValue && n <= r.maxValue;
 }
 
@@ -77,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     range.validate = flags & 4;
     range.minValue = std::abs(in.int32() % 100000);
     range.maxValue = std::abs(in.int32() % 100000);
-    const int32_t number = in.int32();
+    const auto number = static_cast<uint32_t>(in.int32());
     const int selStart = in.byte();
     const int selLength = in.byte();
     std::string text = in.rest();
@@ -85,14 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         text.resize(MaxFieldLength);
     const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 
-    check(static_cast<uint32_t>(TextToValue(qtext, range.radix)) == modelValue(text, range.radix));
+    check(TextToValue(qtext, range.radix) == modelValue(text, range.radix));
     check(IsValidText(qtext, range) == modelValid(text, range));
 
     // Writing a number and reading it back gives the clamped number, in digits the field accepts.
-    const int32_t clamped = ClampValue(number, range);
-    check(clamped >= 0);
+    const uint32_t clamped = ClampValue(number, range);
+    check(range.validate || clamped == number);
     if (range.validate && range.minValue <= range.maxValue)
-        check(clamped >= range.minValue && clamped <= range.maxValue);
+        check(int64_t(clamped) >= range.minValue && int64_t(clamped) <= range.maxValue);
     const QString digits = ValueToText(clamped, range.radix);
     check(TextToValue(digits, range.radix) == clamped);
     check(digits == QLatin1String("0") || !digits.startsWith(u'0'));

@@ -124,8 +124,9 @@ XDriver::XDriver(const std::string &display)
         throw std::runtime_error("the X server has no XTEST extension");
     }
     m_root = DefaultRootWindow(m_display);
-    // Selected at once, so a window mapped from now on cannot be missed by waitForMap.
-    XSelectInput(m_display, m_root, SubstructureNotifyMask);
+    // Selected at once, so a window mapped from now on cannot be missed by waitForMap; and
+    // the root's own structure events, which carry the answers to pings.
+    XSelectInput(m_display, m_root, SubstructureNotifyMask | StructureNotifyMask);
     XSync(m_display, False);
 }
 
@@ -134,23 +135,38 @@ XDriver::~XDriver()
     XCloseDisplay(m_display);
 }
 
+namespace {
+
+// The viewable window with this title among the children of `parent`, or, `depth` levels
+// further down, theirs: a window manager puts each top-level window into a frame of its own.
+Window findTitled(Display *display, Window parent, const std::string &title, int depth)
+{
+    Window unused, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(display, parent, &unused, &unused, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable)
+            continue;
+        if (windowTitle(display, children[i]) == title)
+            found = children[i];
+        else if (depth > 0)
+            found = findTitled(display, children[i], title, depth - 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
 Window XDriver::waitForWindow(const std::string &title, int timeoutMs)
 {
     const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
     do {
-        Window unused, *children = nullptr;
-        unsigned count = 0;
-        Window found = 0;
-        if (XQueryTree(m_display, m_root, &unused, &unused, &children, &count)) {
-            for (unsigned i = 0; i < count && !found; ++i) {
-                XWindowAttributes a;
-                if (XGetWindowAttributes(m_display, children[i], &a) && a.map_state == IsViewable
-                    && windowTitle(m_display, children[i]) == title)
-                    found = children[i];
-            }
-            XFree(children);
-        }
-        if (found)
+        if (const Window found = findTitled(m_display, m_root, title, 1))
             return found;
         sleepMs(20);
     } while (monotonicNs() < deadline);
@@ -177,6 +193,60 @@ std::optional<XDriver::Mapped> XDriver::waitForMap(pid_t program, const std::fun
         awaitInput(m_display, 20); // short, to notice a program that died without a window
     }
     return std::nullopt;
+}
+
+int64_t XDriver::answerMs(Window window, int timeoutMs)
+{
+    const Atom protocols = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(m_display, "_NET_WM_PING", False);
+    const long token = ++m_lastPing; // tells this ping's answer from an earlier one's
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = protocols;
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(ping);
+    e.xclient.data.l[1] = token; // where a window manager puts its timestamp
+    e.xclient.data.l[2] = long(window);
+    const int64_t sent = monotonicNs();
+    XSendEvent(m_display, window, False, NoEventMask, &e);
+    XFlush(m_display);
+    // The answer goes to the root window, where this connection listens.
+    const int64_t deadline = sent + int64_t(timeoutMs) * 1'000'000;
+    while (monotonicNs() < deadline) {
+        while (XPending(m_display)) {
+            XNextEvent(m_display, &e);
+            if (e.type == ClientMessage && e.xclient.window == m_root && e.xclient.message_type == protocols
+                && Atom(e.xclient.data.l[0]) == ping && e.xclient.data.l[1] == token)
+                return (monotonicNs() - sent) / 1'000'000;
+        }
+        awaitInput(m_display, 10);
+    }
+    return -1;
+}
+
+XDriver::Rect XDriver::frameOf(Window window)
+{
+    XWindowAttributes a;
+    XGetWindowAttributes(m_display, window, &a);
+    int x = 0, y = 0;
+    Window unused;
+    XTranslateCoordinates(m_display, window, m_root, 0, 0, &x, &y, &unused);
+    long extents[4] = {}; // left, right, top, bottom
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data && count == 4 && format == 32)
+        for (int i = 0; i < 4; ++i)
+            extents[i] = reinterpret_cast<long *>(data)[i];
+    if (data)
+        XFree(data);
+    return {x - int(extents[0]), y - int(extents[2]), a.width + int(extents[0] + extents[1]),
+            a.height + int(extents[2] + extents[3])};
 }
 
 void XDriver::clickAt(Window window, double fx, double fy)

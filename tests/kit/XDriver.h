@@ -28,8 +28,8 @@ public:
     XDriver(const XDriver &) = delete;
     XDriver &operator=(const XDriver &) = delete;
 
-    // The visible top-level window with exactly this title, waiting up to `timeoutMs`
-    // for it to show; 0 when none does.
+    // The visible top-level window with exactly this title (inside its frame, under a
+    // window manager), waiting up to `timeoutMs` for it to show; 0 when none does.
     Window waitForWindow(const std::string &title, int timeoutMs = 10000);
 
     struct Mapped {
@@ -40,6 +40,18 @@ public:
     // The first top-level window mapped after this driver was made by `program` or a process
     // it started (menus and tooltips do not count). Empty on timeout or once running() is false.
     std::optional<Mapped> waitForMap(pid_t program, const std::function<bool()> &running, int timeoutMs);
+
+    // Milliseconds until the window's program answers a window manager's ping
+    // (_NET_WM_PING), as it does once it handles its events again; -1 after timeoutMs. A
+    // program busy on its window's thread answers late: that is what this measures.
+    int64_t answerMs(Window window, int timeoutMs);
+
+    struct Rect {
+        int x, y, width, height;
+    };
+    // The window with the frame its window manager drew around it (_NET_FRAME_EXTENTS), in
+    // the root window's pixels; the window alone when no manager says.
+    Rect frameOf(Window window);
 
     // A left click at a point given as fractions of the window's size.
     void clickAt(Window window, double fx, double fy);
@@ -65,4 +77,5 @@ private:
 
     _XDisplay *m_display = nullptr;
     Window m_root = 0;
+    long m_lastPing = 0;
 };

@@ -180,6 +180,22 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
     EXPECT_EQ(received(pty), QByteArray()) << "nothing reached the holder's port";
 }
 
+// The upper half of the addresses goes to its own nodes, from the command line as from a
+// script, as the window sends them.
+TEST(SendProgram, EveryAddressUpToFFFFFFFFReachesItsOwnNode)
+{
+    TempConfigHome home;
+    PtyPair pty;
+    for (const char *address : {"FFFFFFFF", "80000000"}) {
+        const ChildRun run = RunChild(SendPath, onPort(pty, {address, "P", "0"}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(received(pty), QByteArray(address) + " P 0 \r\n");
+    }
+    const ChildRun run = RunChild(SendPath, onPort(pty), "ffffffff L 1\n80000000 L 0\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received(pty), QByteArray("FFFFFFFF L 1 \r\n80000000 L 0 \r\n"));
+}
+
 TEST(SendProgram, ADryRunPrintsTheBytesAndOpensNothing)
 {
     TempConfigHome home;

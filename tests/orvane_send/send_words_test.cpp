@@ -23,7 +23,9 @@ TEST(SendWords, NodeAddressAsTheAddressFieldTakesIt)
         {"1F", 31u},
         {"00000010", 16u},
         {"FFFFFFFF", 0xFFFFFFFFu},
+        {"80000000", 0x80000000u},
         {"000000000FFFFFFFF", 0xFFFFFFFFu}, // leading zeros do not count against 32 bits
+        {QString(300, u'0') + "1F", std::nullopt}, // more than the address field holds
         {"0", 0u},
         {"100000000", std::nullopt},
         {"", std::nullopt},
@@ -64,6 +66,7 @@ TEST(SendWords, WordsMakeTheWindowsLineOrItsMessage)
         {{"0010", "p", "0"}, "10 P 0 \r\n", {}},
         {{"1f", "M", "-1"}, "1F M FFFFFFFF \r\n", {}},
         {{"ffffffff", "A", "0x7FFFFFFF"}, "FFFFFFFF A 7FFFFFFF \r\n", {}},
+        {{"80000000", "P", "0"}, "80000000 P 0 \r\n", {}},
         {{"10", "B", "12x"}, {}, "'12x' is not a valid integer value"},
         {{"10", "B", "2147483648"}, {}, "'2147483648' is not a valid integer value"},
         {{"1x", "B", "1"}, {}, "'1x' is not a valid node address"},

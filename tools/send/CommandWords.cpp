@@ -14,7 +14,7 @@ std::optional<uint32_t> NodeAddressFromText(const QString &text)
     const QString digits = HexText::UpperCased(text);
     if (digits.isEmpty() || !HexText::IsValidText(digits, HexText::Rules{}))
         return std::nullopt;
-    return static_cast<uint32_t>(HexText::TextToValue(digits, 16));
+    return HexText::TextToValue(digits, 16);
 }
 
 char CommandCodeFor(const QString &text)
@@ -43,7 +43,7 @@ QByteArray CommandLineFromWords(const QStringList &words)
     if (code == 0)
         throw EBadCommand(QStringLiteral("'%1' is not a command").arg(command));
     const int32_t value = Commands::StrToInt(words.back());
-    return Commands::FormatCommandLine(static_cast<int32_t>(*address), code, value);
+    return Commands::FormatCommandLine(*address, code, value);
 }
 
 std::optional<QStringList> ScriptLineWords(const QString &line)
