@@ -1,5 +1,7 @@
 #include "SerialDevice.h"
 
+#include "RetryingIoctl.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -23,15 +25,6 @@ namespace {
 bool noModemLines(int err)
 {
     return err == ENOTTY || err == EINVAL;
-}
-
-int retryingIoctl(int fd, unsigned long request, void *arg)
-{
-    int r;
-    do
-        r = ::ioctl(fd, request, arg);
-    while (r < 0 && errno == EINTR);
-    return r < 0 ? errno : 0;
 }
 
 // Waits until the driver has sent what it holds or the deadline passes; queued is what it
@@ -102,13 +95,13 @@ int Open(const QString &portName, int &fd, DeviceBefore &before)
 
 int GetLine(int fd, KernelTermios &t)
 {
-    return retryingIoctl(fd, TCGETS2, &t);
+    return RetryingIoctl(fd, TCGETS2, &t);
 }
 
 int SetLine(int fd, const KernelTermios &t)
 {
     KernelTermios asked = t;
-    if (const int err = retryingIoctl(fd, TCSETS2, &asked))
+    if (const int err = RetryingIoctl(fd, TCSETS2, &asked))
         return err;
     KernelTermios got;
     if (const int err = GetLine(fd, got))
@@ -120,16 +113,16 @@ int SetModemLines(int fd, bool dtr, bool rts)
 {
     int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
     int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
-    int err = on ? retryingIoctl(fd, TIOCMBIS, &on) : 0;
+    int err = on ? RetryingIoctl(fd, TIOCMBIS, &on) : 0;
     if (err == 0 && off)
-        err = retryingIoctl(fd, TIOCMBIC, &off);
+        err = RetryingIoctl(fd, TIOCMBIC, &off);
     return noModemLines(err) ? 0 : err;
 }
 
 int ReadModemLines(int fd, int &lines)
 {
     lines = 0;
-    const int err = retryingIoctl(fd, TIOCMGET, &lines);
+    const int err = RetryingIoctl(fd, TIOCMGET, &lines);
     return noModemLines(err) ? 0 : err;
 }
 
@@ -200,15 +193,15 @@ int DrainAndFlush(int fd, int timeoutMs, DriverQueue &queue)
     if (queued > 0)
         if (const int err = queue.Discard(fd))
             return err;
-    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIFLUSH));
+    return RetryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIFLUSH));
 }
 
 void Close(int fd, const DeviceBefore &before)
 {
     KernelTermios line = before.line;
-    retryingIoctl(fd, TCSETS2, &line);
+    RetryingIoctl(fd, TCSETS2, &line);
     if (!before.wasExclusive)
-        retryingIoctl(fd, TIOCNXCL, nullptr);
+        RetryingIoctl(fd, TIOCNXCL, nullptr);
     ::close(fd); // releases the lock with it
 }
 
