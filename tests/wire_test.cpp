@@ -7,15 +7,14 @@
 #include "ComPort.h"
 #include "DriverQueue.h"
 #include "LineSplitter.h"
+#include "PtyPair.h"
 #include "SettingsRecord.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -30,9 +29,9 @@ using namespace CommandLineParser;
 
 namespace {
 
-// The node's end of a pseudo-terminal, read by a thread of its own and cut into lines as a
-// node does. It can stop reading, as a node whose input is full, after a given number of
-// bytes. It can also stand in for a UART's driver queue, which a pseudo-terminal lacks:
+// The node's end of the kit's pseudo-terminal, read by a thread of its own and cut into
+// lines as a node does. It can stop reading, as a node whose input is full, after a given
+// number of bytes. It can also stand in for a UART's driver queue, which a pseudo-terminal lacks:
 // what the tool wrote and the node has not read counts as queued, and a discard throws
 // that away unread.
 class StrictNode : public DriverQueue
@@ -40,17 +39,8 @@ class StrictNode : public DriverQueue
 public:
     static constexpr qsizetype Unlimited = 1LL << 40;
 
-    StrictNode()
+    StrictNode() : m_master(m_pty.masterFd())
     {
-        char name[128];
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        termios t;
-        ::tcgetattr(m_slave, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_slave, TCSANOW, &t);
-        m_slavePath = QString::fromLocal8Bit(name);
         m_reader = std::thread([this] { readUntilStopped(); });
     }
 
@@ -58,11 +48,9 @@ public:
     {
         m_ending = true;
         m_reader.join();
-        ::close(m_master);
-        ::close(m_slave);
     }
 
-    QString slavePath() const { return m_slavePath; }
+    QString slavePath() const { return m_pty.slavePath(); }
 
     // Reads at most this many more bytes, then stops until told again.
     void readOnly(qsizetype bytes)
@@ -139,9 +127,8 @@ private:
         }
     }
 
-    int m_master = -1;
-    int m_slave = -1; // held open, as a node's side keeps the line
-    QString m_slavePath;
+    PtyPair m_pty;  // its slave held open, as a node's side keeps the line
+    int m_master;   // read here alone, never through the pair's own reads
     std::thread m_reader;
     std::atomic<bool> m_ending = false;
     std::mutex m_mutex;
