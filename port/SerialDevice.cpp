@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,6 +93,25 @@ int Open(const QString &portName, int &fd, DeviceBefore &before)
     }
     fd = d;
     return 0;
+}
+
+std::string Identity(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return {};
+    std::string identity("tty-");
+    identity += std::to_string(major(st.st_rdev));
+    identity += '-';
+    identity += std::to_string(minor(st.st_rdev));
+    // Pseudo-terminal slaves have majors 136 to 143; their node is made with the terminal.
+    if (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143) {
+        identity += '-';
+        identity += std::to_string(st.st_ctim.tv_sec);
+        identity += '.';
+        identity += std::to_string(st.st_ctim.tv_nsec);
+    }
+    return identity;
 }
 
 int GetLine(int fd, KernelTermios &t)

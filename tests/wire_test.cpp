@@ -10,6 +10,8 @@
 #include "PtyPair.h"
 #include "SettingsRecord.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -241,6 +243,56 @@ TEST(Wire, EveryLineReportedSentArrivesWholeAndAloneAndNoOtherEver)
         // Only a line cut short leaves something for the node to reject.
         EXPECT_LE(node.rejected().size(), 1u) << c.what;
     }
+}
+
+// A line cut short on one device is guarded on that device whatever name reaches it, by
+// another port as by a new process, and never on another device.
+TEST(Wire, TheGuardAfterACutLineIsTheDevicesAndGoesWithNoPortChange)
+{
+    StrictNode cutOn;
+    StrictNode other;
+    QTemporaryDir links;
+    const QString byId = links.filePath("usb-Maker_Adapter_0001-if00-port0");
+    ASSERT_TRUE(QFile::link(cutOn.slavePath(), byId));
+    const auto settingsFor = [](const QString &port) {
+        TComSettings s;
+        s.Port = port;
+        s.Timeouts.WriteTotalConstant = 100;
+        s.Timeouts.WriteTotalMultiplier = 0;
+        return s;
+    };
+
+    Outcome outcome;
+    TComPort port;
+    port.SetSettings(settingsFor(cutOn.slavePath()));
+    port.SetDriverQueue(&cutOn);
+    port.Open();
+    cutOn.readOnly(5);
+    send(port, 1, outcome);
+    ASSERT_EQ(outcome.errors, QStringList{"Write timed out (5 of 9 bytes written)"});
+    cutOn.readAll();
+    port.SetDriverQueue(nullptr);
+
+    // The port changed to another device: its lines go alone, as on any device.
+    port.SetSettings(settingsFor(other.slavePath()));
+    send(port, 2, outcome);
+    send(port, 3, outcome);
+    port.Close();
+    other.settle();
+    EXPECT_EQ(other.accepted(), (std::vector<std::string>{lineFor(2), lineFor(3)}));
+    EXPECT_TRUE(other.rejected().empty()) << other.rejected().front();
+
+    // The cut device through its other name, by a port of its own as a new process has.
+    TComPort next;
+    next.SetSettings(settingsFor(byId));
+    next.Open();
+    send(next, 4, outcome);
+    send(next, 5, outcome);
+    next.Close();
+    cutOn.settle();
+    EXPECT_EQ(cutOn.rejected(), std::vector<std::string>{lineFor(1).substr(0, 5) + "!\r\n"});
+    EXPECT_EQ(cutOn.accepted(), (std::vector<std::string>{lineFor(4), lineFor(5)}))
+        << "the breaker before the first line only";
 }
 
 } // namespace
