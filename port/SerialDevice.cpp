@@ -1,5 +1,7 @@
 #include "SerialDevice.h"
 
+#include "CutLineFiles.h"
+#include "FatalSignals.h"
 #include "RetryingIoctl.h"
 
 #include <QDeadlineTimer>
@@ -92,6 +94,9 @@ int Open(const QString &portName, int &fd, DeviceBefore &before)
         return err;
     }
     fd = d;
+    const std::string identity = Identity(d);
+    FatalSignals::Track(d, before.line, before.wasExclusive, CutLineFiles::Folder(),
+                        identity.empty() ? std::string() : CutLineFiles::MarkPath(identity));
     return 0;
 }
 
@@ -154,6 +159,8 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &
     while (outcome.handed < size) {
         const ssize_t n = ::write(fd, data + outcome.handed, static_cast<size_t>(size - outcome.handed));
         if (n > 0) {
+            if (outcome.handed == 0)
+                FatalSignals::SetLineInFlight(fd, true);
             outcome.handed += n;
             continue;
         }
@@ -172,7 +179,11 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &
         if (ready > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return p.revents & POLLNVAL ? EBADF : EIO;
     }
-    return settle(fd, queue, deadline, outcome);
+    const int err = settle(fd, queue, deadline, outcome);
+    // A line cut short stays in flight: the node holds its start until a whole line follows.
+    if (err == 0 && outcome.sent == size)
+        FatalSignals::SetLineInFlight(fd, false);
+    return err;
 }
 
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
@@ -223,6 +234,7 @@ void Close(int fd, const DeviceBefore &before)
     RetryingIoctl(fd, TCSETS2, &line);
     if (!before.wasExclusive)
         RetryingIoctl(fd, TIOCNXCL, nullptr);
+    FatalSignals::Untrack(fd);
     ::close(fd); // releases the lock with it
 }
 

@@ -26,7 +26,8 @@ struct DeviceBefore {
 };
 
 // Opens the device for this process alone (TIOCEXCL and a non-blocking flock): non-blocking,
-// no controlling terminal, closed on exec. A second opener gets EBUSY; a file that is no
+// no controlling terminal, closed on exec. Until it is closed, a signal that ends the
+// process puts it back as it was (FatalSignals). A second opener gets EBUSY; a file that is no
 // terminal, ENOTTY; a pseudo-terminal master (/dev/ptmx makes a new one, with no one at the
 // far end), ENXIO.
 int Open(const QString &portName, int &fd, DeviceBefore &before);

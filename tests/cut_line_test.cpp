@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <regex>
 #include <string>
 #include <vector>
@@ -61,9 +62,10 @@ protected:
     void TearDown() override { qputenv("XDG_RUNTIME_DIR", m_runtimeBefore); }
 
     // Sends a script with orvane-send to a node that reads nothing: the pseudo-terminal
-    // fills and the line being written goes out in part. Returns what the node holds then;
-    // cutBytes is how much of the last line went.
-    QByteArray cutALine(PtyPair &node, int &cutBytes)
+    // fills and the line being written goes out in part. That orvane-send ends by its write
+    // timeout, or by endingSignal while it waits. Returns what the node holds then; cutBytes
+    // is how much of the last line went.
+    QByteArray cutALine(PtyPair &node, int &cutBytes, int endingSignal = 0)
     {
         cutBytes = 0;
         // Where the terminal fills up is the kernel's; an address of another length moves
@@ -72,15 +74,28 @@ protected:
             std::string script;
             for (int value = 0; value < 4000; ++value)
                 script += std::string(address) + " P " + std::to_string(value) + "\n";
-            const ChildRun run = RunChild(SendPath, {"--port", node.slavePath().toStdString()}, script);
+            // No core file from an ending signal in the build folder.
+            ChildProcess tool("/bin/bash", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"", SendPath, "--port",
+                                            node.slavePath().toStdString()});
+            tool.writeInput(script);
+            tool.closeInput();
+            if (endingSignal != 0) {
+                EXPECT_TRUE(tool.waitUntilWaitingToWrite(10000)) << tool.err();
+                tool.signal(endingSignal);
+            }
+            const int status = tool.exitStatus(10000);
             const QByteArray held = node.readAll();
             std::smatch written;
             const std::regex timedOut("Error: Write timed out \\((\\d+) of (\\d+) bytes written\\)");
-            if (run.status != 1 || !std::regex_search(run.err, written, timedOut)) {
-                ADD_FAILURE() << "no write timed out: " << run.status << " " << run.err;
+            if (endingSignal != 0) {
+                EXPECT_EQ(status, 128 + endingSignal) << tool.err();
+                cutBytes = static_cast<int>(held.size() - held.lastIndexOf('\n') - 1);
+            } else if (status == 1 && std::regex_search(tool.err(), written, timedOut)) {
+                cutBytes = std::stoi(written[1]);
+            } else {
+                ADD_FAILURE() << "no write timed out: " << status << " " << tool.err();
                 return held;
             }
-            cutBytes = std::stoi(written[1]);
             if (cutBytes > 0)
                 return held;
         }
@@ -124,6 +139,23 @@ TEST_F(CutLineTest, TheNextOrvaneSendRejectsTheCutLineAndSendsItsOwnAlone)
     run = RunChild(SendPath, {"--port", node.slavePath().toStdString(), "10", "B", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(node.readAll(), "10 B 1 \r\n");
+}
+
+TEST_F(CutLineTest, ALineCutByAnEndingSignalIsGuardedToo)
+{
+    PtyPair node;
+    int cutBytes = 0;
+    QByteArray received = cutALine(node, cutBytes, SIGUSR1);
+    ASSERT_GT(cutBytes, 0);
+    const NodeView cut = parse(received);
+
+    const ChildRun run = RunChild(SendPath, {"--port", node.slavePath().toStdString(), "10", "B", "200"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    received += node.readAll();
+    const NodeView after = parse(received);
+    ASSERT_EQ(after.rejected.size(), 1u);
+    EXPECT_EQ(after.rejected[0], cut.rejected[0] + "!\r\n");
+    EXPECT_EQ(after.accepted.back(), "10 B C8 \r\n");
 }
 
 TEST_F(CutLineTest, TheWindowRejectsTheCutLineOnItsDeviceOnly)

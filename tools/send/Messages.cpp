@@ -2,15 +2,24 @@
 
 #include "PortErrorHint.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace Send {
 
 namespace {
 
+int outputError = 0;
+
+void noteResult(int result)
+{
+    if (result == EOF && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
 void printLine(const QString &text)
 {
-    std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr);
+    noteResult(std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr));
 }
 
 QString linePrefix(int lineNumber)
@@ -48,6 +57,17 @@ void ReportPortError(const EComPort &error, const QString &portName, int lineNum
 void Tell(const QString &text)
 {
     printLine(QStringLiteral("orvane-send: ") + text);
+}
+
+void PrintOut(const QString &text)
+{
+    noteResult(std::fputs(text.toUtf8().constData(), stdout));
+    noteResult(std::fflush(stdout));
+}
+
+int OutputError()
+{
+    return outputError;
 }
 
 } // namespace Send

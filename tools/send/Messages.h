@@ -17,6 +17,15 @@ void ReportPortError(const EComPort &error, const QString &portName, int lineNum
 // Anything else worth a line on standard error, "orvane-send: " in front.
 void Tell(const QString &text);
 
+// Writes text to standard output and pushes it out at once: a script reading a dry run
+// through a pipe sees each line as it comes.
+void PrintOut(const QString &text);
+
+// The errno of the first write to standard output or standard error that failed (a pipe
+// whose reader has gone, a full disk), or 0. The program ends once it is set, after the
+// line being written.
+int OutputError();
+
 // The text with control characters shown as \xHH, so a line echoed from a script cannot
 // move the cursor or change the terminal.
 QString Printable(const QString &text);

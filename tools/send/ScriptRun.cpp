@@ -30,6 +30,11 @@ int RunScript(InputLines &input, const SendOptions &options, const LineSink &sin
     };
 
     for (;;) {
+        // Nothing can be told once the output fails: the script ends, after the line it was on.
+        if (OutputError() != 0) {
+            status = std::max<int>(status, SendFailed);
+            break;
+        }
         QString text;
         const InputLines::Next next = input.next(text);
         if (next == InputLines::Next::End || next == InputLines::Next::Stopped)
