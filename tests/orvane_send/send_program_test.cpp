@@ -93,7 +93,7 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
                                "0010 Acceleration ratio 4   # written as a caption\r\n"
                                "1f LED brightness $c8\n"
                                "10 M -1\n"
-                               "10 l 0"; // the last line without its LF
+                               "10 l 0\n";
     const ChildRun run = RunChild(SendPath, {}, script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -150,6 +150,38 @@ TEST(SendProgram, ABadLineIsNamedByItsNumberAndStopsTheScriptUnlessKeepGoing)
         EXPECT_EQ(run.err, c.errors);
         EXPECT_EQ(received(pty), c.sent);
     }
+}
+
+// A producer killed mid-line leaves its last line without a line end: "10 P 12" may be
+// the start of "10 P 123", so it is never sent.
+TEST(SendProgram, ALastLineWithoutItsLineEndIsNotSent)
+{
+    TempConfigHome home;
+    const struct {
+        const char *input;
+        std::vector<std::string> args;
+        int status;
+        QByteArray sent;
+        std::string errors;
+    } cases[] = {
+        {"10 P 1\n10 P 12", {}, 2, "10 P 1 \r\n", "line 2: no line end: the input may have been cut\n"},
+        {"10 P 1\n10 P 12\r", {"--keep-going"}, 2, "10 P 1 \r\n", "line 2: no line end: the input may have been cut\n"},
+        {"10 P 12", {}, 2, "", "line 1: no line end: the input may have been cut\n"},
+        {"10 P 1\n# the end", {}, 0, "10 P 1 \r\n", ""}, // nothing of a command is lost
+        {"10 P 1\n   ", {}, 0, "10 P 1 \r\n", ""},
+    };
+    for (const auto &c : cases) {
+        PtyPair pty;
+        const ChildRun run = RunChild(SendPath, onPort(pty, c.args), c.input);
+        EXPECT_EQ(run.status, c.status) << c.input;
+        EXPECT_EQ(run.err, c.errors) << c.input;
+        EXPECT_EQ(received(pty), c.sent) << c.input;
+    }
+    // A command in the arguments needs no line end.
+    PtyPair pty;
+    const ChildRun run = RunChild(SendPath, onPort(pty, {"10", "P", "12"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received(pty), "10 P C \r\n");
 }
 
 TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)

@@ -44,7 +44,12 @@ QString Printable(const QString &text)
 
 void ReportError(const QString &message, int lineNumber)
 {
-    printLine(linePrefix(lineNumber) + QStringLiteral("Error: ") + message);
+    Report(QStringLiteral("Error: ") + message, lineNumber);
+}
+
+void Report(const QString &text, int lineNumber)
+{
+    printLine(linePrefix(lineNumber) + text);
 }
 
 void ReportPortError(const EComPort &error, const QString &portName, int lineNumber)

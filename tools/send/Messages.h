@@ -10,6 +10,10 @@ namespace Send {
 // "Error: " and the message, after "line N: " for a line of a script (lineNumber > 0).
 void ReportError(const QString &message, int lineNumber = 0);
 
+// What is wrong with a line of a script, in words of this program's own: "line N: " and
+// the text.
+void Report(const QString &text, int lineNumber);
+
 // A port error, and on a line of its own the plain word on its code that the window shows
 // beside it.
 void ReportPortError(const EComPort &error, const QString &portName, int lineNumber = 0);
