@@ -39,14 +39,18 @@ QString holdersText(const QString &devicePath)
 
 } // namespace
 
-QString PortErrorHint(int errorCode, const QString &portName)
+QString PortErrorHint(int errorCode, const QString &portName, PortChoice choice)
 {
     const QString devicePath = SerialDevice::DevicePath(portName);
+    const bool commandLine = choice == PortChoice::CommandLine;
     switch (errorCode) {
     case ENOENT:
         if (portName.trimmed().isEmpty())
-            return QStringLiteral("No port is chosen: choose one in Port Settings.");
-        return QStringLiteral("No such port: the adapter is not plugged in, or another port is meant (Port Settings).");
+            return commandLine ? QStringLiteral("No port is chosen: give one with --port, or choose one in the window's "
+                                                "Port Settings.")
+                               : QStringLiteral("No port is chosen: choose one in Port Settings.");
+        return QStringLiteral("No such port: the adapter is not plugged in, or another port is meant (%1).")
+            .arg(commandLine ? QStringLiteral("--port") : QStringLiteral("Port Settings"));
     case EACCES:
         return QStringLiteral("No permission: add your user to the %1 group, then log in again.")
             .arg(deviceGroup(devicePath));

@@ -25,17 +25,23 @@ TEST(PortErrorHint, SaysWhatACodeMeans)
     const struct {
         int code;
         const char *port;
+        PortChoice choice;
         const char *hint;
     } cases[] = {
-        {ENOENT, "", "No port is chosen: choose one in Port Settings."},
-        {ENOENT, "ttyUSB0",
+        {ENOENT, "", PortChoice::SetupDialog, "No port is chosen: choose one in Port Settings."},
+        {ENOENT, "", PortChoice::CommandLine,
+         "No port is chosen: give one with --port, or choose one in the window's Port Settings."},
+        {ENOENT, "ttyUSB0", PortChoice::SetupDialog,
          "No such port: the adapter is not plugged in, or another port is meant (Port Settings)."},
-        {EACCES, "ttyNoSuchAdapter9", "No permission: add your user to the dialout group, then log in again."},
-        {EIO, "ttyUSB0", ""},
-        {EINVAL, "ttyUSB0", ""},
+        {ENOENT, "ttyUSB0", PortChoice::CommandLine,
+         "No such port: the adapter is not plugged in, or another port is meant (--port)."},
+        {EACCES, "ttyNoSuchAdapter9", PortChoice::SetupDialog,
+         "No permission: add your user to the dialout group, then log in again."},
+        {EIO, "ttyUSB0", PortChoice::SetupDialog, ""},
+        {EINVAL, "ttyUSB0", PortChoice::CommandLine, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PortErrorHint(c.code, c.port), c.hint) << c.code << " " << c.port;
+        EXPECT_EQ(PortErrorHint(c.code, c.port, c.choice), c.hint) << c.code << " " << c.port;
 }
 
 // A program holding the port, reached by its device path or by a link to it, as a

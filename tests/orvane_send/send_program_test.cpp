@@ -198,7 +198,11 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
         {"held by another program", {}, onPort(pty),
          "Error: Unable to open com port (win error code: 16)\nIn use by "}, // the hint names the holder
         {"the stored port is missing", settingsNaming("/dev/orvane-no-such-port"), {},
-         "Error: Unable to open com port (win error code: 2)\nNo such port: "},
+         "Error: Unable to open com port (win error code: 2)\nNo such port: the adapter is not plugged in, or "
+         "another port is meant (--port).\n"},
+        {"no port stored", {}, {},
+         "Error: Unable to open com port (win error code: 2)\nNo port is chosen: give one with --port, or choose one "
+         "in the window's Port Settings.\n"},
         {"no terminal", {}, {"--port", "/dev/null"}, "Error: Unable to open com port (win error code: 25)\n"},
         {"unusable settings", "[ComPort]\nBaudRate=Custom\n", onPort(pty), "Error: Failed to load settings\n"},
     };

@@ -55,7 +55,8 @@ void Report(const QString &text, int lineNumber)
 void ReportPortError(const EComPort &error, const QString &portName, int lineNumber)
 {
     ReportError(error.message(), lineNumber);
-    if (const QString hint = PortErrorHint(error.errorCode(), portName); !hint.isEmpty())
+    if (const QString hint = PortErrorHint(error.errorCode(), portName, PortChoice::CommandLine);
+        !hint.isEmpty())
         printLine(hint);
 }
 
