@@ -349,9 +349,13 @@ void TfrmMain::btnSettingsClick()
     // What the dialog or the store raises is not expected here: the default error box
     // shows it, and after a failed dialog nothing is stored.
     try {
+        const QString portBefore = ComPort->Settings().Port;
         ShowSetupDialog(*ComPort, this);
         if (QuitOnSignal::Received())
             return;
+        // The hint was on the port the last open tried; it does not hold for another one.
+        if (ComPort->Settings().Port != portBefore)
+            StatusHint->Clear();
         ComPort->StoreSettings(Settings::ToolSettingsPath);
     } catch (...) {
         ErrorBox::ShowDefault(this);

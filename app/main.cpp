@@ -1,5 +1,6 @@
 #include "ApplicationTitle.h"
 #include "ComMainForm.h"
+#include "FatalSignals.h"
 #include "IdleCaret.h"
 #include "PlainPng.h"
 #include "QuitOnSignal.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    FatalSignals::Install(); // first: QuitOnSignal takes SIGTERM, SIGINT and SIGHUP over
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     // The icon loads no image plugin (see PlainPng.h).

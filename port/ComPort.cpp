@@ -10,7 +10,8 @@
 // watched), Buffer (the kernel sizes its own queues), the read timeouts (reads never wait)
 // and TxContinueOnXoff (Linux never stops sending after it has sent XOFF).
 
-TComPort::TComPort(QObject *parent) : QObject(parent), m_queue(&KernelDriverQueue())
+TComPort::TComPort(QObject *parent)
+    : QObject(parent), m_queue(&KernelDriverQueue()), m_cutLines(&SystemCutLineMemory())
 {
     setObjectName(QStringLiteral("ComPort"));
 }
@@ -64,6 +65,8 @@ void TComPort::Open()
     }
     m_fd = fd;
     m_before = before;
+    m_device = SerialDevice::Identity(fd);
+    m_lineBroken = !m_device.empty() && m_cutLines->IsCut(m_device);
     m_rxNotifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
     connect(m_rxNotifier, &QSocketNotifier::activated, this, &TComPort::readArrived);
     emit AfterOpen();
@@ -101,10 +104,14 @@ SerialDevice::WriteOutcome TComPort::writeBytes(const QByteArray &bytes)
     const int err = SerialDevice::Write(m_fd, bytes.constData(), bytes.size(),
                                         m_settings.Timeouts.writeTotal(bytes.size()), *m_queue, outcome);
     // Whatever the driver took may have reached the node, whatever was reported.
+    bool broken = m_lineBroken;
     if (outcome.sent == bytes.size() && err == 0)
-        m_lineBroken = false;
+        broken = false;
     else if (outcome.handed > 0)
-        m_lineBroken = true;
+        broken = true;
+    if (broken != m_lineBroken && !m_device.empty())
+        m_cutLines->SetCut(m_device, broken);
+    m_lineBroken = broken;
     if (err != 0)
         throw EComPort(QStringLiteral("WriteFile function failed"), err);
     return outcome;
@@ -127,6 +134,11 @@ void TComPort::WriteCommandLine(const QByteArray &line)
 void TComPort::SetDriverQueue(DriverQueue *queue)
 {
     m_queue = queue ? queue : &KernelDriverQueue();
+}
+
+void TComPort::SetCutLineMemory(CutLineMemory *memory)
+{
+    m_cutLines = memory ? memory : &SystemCutLineMemory();
 }
 
 void TComPort::readArrived()

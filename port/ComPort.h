@@ -1,11 +1,14 @@
 #pragma once
 
 #include "ComTypes.h"
+#include "CutLineMemory.h"
 #include "EComPort.h"
 #include "SerialDevice.h"
 
 #include <QByteArray>
 #include <QObject>
+
+#include <string>
 
 class QSocketNotifier;
 
@@ -43,14 +46,19 @@ public:
     // Writes one command line, whole and alone, or raises EComPort: "WriteFile function
     // failed" with the system's code, or "Write timed out (8 of 9 bytes written)" when the
     // timeout cut it short, the count being of this line's bytes. After a line cut short the
-    // node may hold its start, so the next line is preceded by LineBreaker: the cut line
-    // then ends in a byte no command holds and is rejected, and the new one stands alone.
+    // node may hold its start, so the next line to that device, from this process or any
+    // other, is preceded by LineBreaker: the cut line then ends in a byte no command holds
+    // and is rejected, and the new one stands alone.
     void WriteCommandLine(const QByteArray &line);
     static constexpr const char *LineBreaker = "!\r\n";
 
     // The driver's output queue; a test supplies its own, as a pseudo-terminal has none.
     // The queue must outlive the port. nullptr: the kernel's.
     void SetDriverQueue(DriverQueue *queue);
+
+    // Where the devices with a line cut short are remembered; a test supplies its own. The
+    // memory must outlive the port. nullptr: the system's, shared by every process.
+    void SetCutLineMemory(CutLineMemory *memory);
 
     void LoadSettings(const QString &settingsPath);
     void StoreSettings(const QString &settingsPath) const;
@@ -76,8 +84,11 @@ private:
     int m_fd = -1;
     SerialDevice::DeviceBefore m_before;
     DriverQueue *m_queue;
-    // The node may hold the start of a line: part of a line went and the rest did not. It
-    // holds it across a close, so this does too.
+    CutLineMemory *m_cutLines;
+    std::string m_device; // the open device's identity
+    // The node may hold the start of a line: part of a line went and the rest did not. Read
+    // from the memory on open, and written back when it changes: while the port is open no
+    // other process can write to the device.
     bool m_lineBroken = false;
     QSocketNotifier *m_rxNotifier = nullptr;
 };

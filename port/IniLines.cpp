@@ -1,6 +1,5 @@
 #include "IniLines.h"
 
-#include <QFile>
 #include <QMap>
 
 namespace Settings {
@@ -15,14 +14,11 @@ QString SpellingIn(const QStringList &names, const QString &name)
     return {};
 }
 
-std::optional<IniSection> RawIniSection(const QString &filePath, const QString &group, qint64 maxBytes)
+std::optional<IniSection> RawIniSection(const QByteArray &bytes, const QString &group)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
     QMap<QString, QStringList> sections; // by spelling
     QStringList *current = nullptr;
-    for (const QByteArray &rawLine : file.read(maxBytes).split('\n')) {
+    for (const QByteArray &rawLine : bytes.split('\n')) {
         const QString line = QString::fromUtf8(rawLine).trimmed();
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             const QString name = line.mid(1, line.size() - 2).trimmed();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -18,9 +19,8 @@ struct IniSection {
     QStringList lines;
 };
 
-// The lines of the section headed by a group of this name in any letter case, reading no
-// more than maxBytes of the file.
-std::optional<IniSection> RawIniSection(const QString &filePath, const QString &group, qint64 maxBytes);
+// The lines of the section headed by a group of this name in any letter case.
+std::optional<IniSection> RawIniSection(const QByteArray &bytes, const QString &group);
 
 // The value as its line has it, after "name=", trimmed; the last such line holds, as for
 // QSettings. A by-id path may hold a comma: such a value is the text it is.

@@ -1,5 +1,9 @@
 #include "SerialDevice.h"
 
+#include "CutLineFiles.h"
+#include "FatalSignals.h"
+#include "RetryingIoctl.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
@@ -8,6 +12,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,15 +29,6 @@ namespace {
 bool noModemLines(int err)
 {
     return err == ENOTTY || err == EINVAL;
-}
-
-int retryingIoctl(int fd, unsigned long request, void *arg)
-{
-    int r;
-    do
-        r = ::ioctl(fd, request, arg);
-    while (r < 0 && errno == EINTR);
-    return r < 0 ? errno : 0;
 }
 
 // Waits until the driver has sent what it holds or the deadline passes; queued is what it
@@ -97,18 +94,40 @@ int Open(const QString &portName, int &fd, DeviceBefore &before)
         return err;
     }
     fd = d;
+    const std::string identity = Identity(d);
+    FatalSignals::Track(d, before.line, before.wasExclusive, CutLineFiles::Folder(),
+                        identity.empty() ? std::string() : CutLineFiles::MarkPath(identity));
     return 0;
+}
+
+std::string Identity(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
+        return {};
+    std::string identity("tty-");
+    identity += std::to_string(major(st.st_rdev));
+    identity += '-';
+    identity += std::to_string(minor(st.st_rdev));
+    // Pseudo-terminal slaves have majors 136 to 143; their node is made with the terminal.
+    if (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143) {
+        identity += '-';
+        identity += std::to_string(st.st_ctim.tv_sec);
+        identity += '.';
+        identity += std::to_string(st.st_ctim.tv_nsec);
+    }
+    return identity;
 }
 
 int GetLine(int fd, KernelTermios &t)
 {
-    return retryingIoctl(fd, TCGETS2, &t);
+    return RetryingIoctl(fd, TCGETS2, &t);
 }
 
 int SetLine(int fd, const KernelTermios &t)
 {
     KernelTermios asked = t;
-    if (const int err = retryingIoctl(fd, TCSETS2, &asked))
+    if (const int err = RetryingIoctl(fd, TCSETS2, &asked))
         return err;
     KernelTermios got;
     if (const int err = GetLine(fd, got))
@@ -120,16 +139,16 @@ int SetModemLines(int fd, bool dtr, bool rts)
 {
     int on = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
     int off = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
-    int err = on ? retryingIoctl(fd, TIOCMBIS, &on) : 0;
+    int err = on ? RetryingIoctl(fd, TIOCMBIS, &on) : 0;
     if (err == 0 && off)
-        err = retryingIoctl(fd, TIOCMBIC, &off);
+        err = RetryingIoctl(fd, TIOCMBIC, &off);
     return noModemLines(err) ? 0 : err;
 }
 
 int ReadModemLines(int fd, int &lines)
 {
     lines = 0;
-    const int err = retryingIoctl(fd, TIOCMGET, &lines);
+    const int err = RetryingIoctl(fd, TIOCMGET, &lines);
     return noModemLines(err) ? 0 : err;
 }
 
@@ -140,6 +159,8 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &
     while (outcome.handed < size) {
         const ssize_t n = ::write(fd, data + outcome.handed, static_cast<size_t>(size - outcome.handed));
         if (n > 0) {
+            if (outcome.handed == 0)
+                FatalSignals::SetLineInFlight(fd, true);
             outcome.handed += n;
             continue;
         }
@@ -158,7 +179,11 @@ int Write(int fd, const char *data, qsizetype size, int timeoutMs, DriverQueue &
         if (ready > 0 && !(p.revents & POLLOUT) && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
             return p.revents & POLLNVAL ? EBADF : EIO;
     }
-    return settle(fd, queue, deadline, outcome);
+    const int err = settle(fd, queue, deadline, outcome);
+    // A line cut short stays in flight: the node holds its start until a whole line follows.
+    if (err == 0 && outcome.sent == size)
+        FatalSignals::SetLineInFlight(fd, false);
+    return err;
 }
 
 int ReadAvailable(int fd, QByteArray &into, bool &hungUp)
@@ -200,15 +225,16 @@ int DrainAndFlush(int fd, int timeoutMs, DriverQueue &queue)
     if (queued > 0)
         if (const int err = queue.Discard(fd))
             return err;
-    return retryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIFLUSH));
+    return RetryingIoctl(fd, TCFLSH, reinterpret_cast<void *>(TCIFLUSH));
 }
 
 void Close(int fd, const DeviceBefore &before)
 {
     KernelTermios line = before.line;
-    retryingIoctl(fd, TCSETS2, &line);
+    RetryingIoctl(fd, TCSETS2, &line);
     if (!before.wasExclusive)
-        retryingIoctl(fd, TIOCNXCL, nullptr);
+        RetryingIoctl(fd, TIOCNXCL, nullptr);
+    FatalSignals::Untrack(fd);
     ::close(fd); // releases the lock with it
 }
 

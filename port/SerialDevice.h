@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 // The kernel's serial calls, one function each. Every function returns 0 or the errno it
 // met; they raise nothing and know nothing of Qt's event loop.
 namespace SerialDevice {
@@ -24,10 +26,17 @@ struct DeviceBefore {
 };
 
 // Opens the device for this process alone (TIOCEXCL and a non-blocking flock): non-blocking,
-// no controlling terminal, closed on exec. A second opener gets EBUSY; a file that is no
+// no controlling terminal, closed on exec. Until it is closed, a signal that ends the
+// process puts it back as it was (FatalSignals). A second opener gets EBUSY; a file that is no
 // terminal, ENOTTY; a pseudo-terminal master (/dev/ptmx makes a new one, with no one at the
 // far end), ENXIO.
 int Open(const QString &portName, int &fd, DeviceBefore &before);
+
+// The device open at fd, the same whatever path reached it (a /dev/serial/by-id link and the
+// ttyUSB name it leads to are one device): its device number, and for a pseudo-terminal,
+// whose number a new one takes over once it is gone, also when it was made. Empty when the
+// system does not say.
+std::string Identity(int fd);
 
 int GetLine(int fd, KernelTermios &t);
 

@@ -1,18 +1,14 @@
 #include "SettingsStore.h"
 
 #include "IniLines.h"
+#include "SettingsFile.h"
 #include "SettingsRecord.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryFile>
-
-#include <cstdio>
-#include <unistd.h>
 
 namespace Settings {
 
@@ -37,10 +33,6 @@ std::optional<SettingsLocation> SettingsLocationFor(const QString &settingsPath,
 
 namespace {
 
-// A record is a few hundred bytes. A file over this is damaged, and is never read whole: a
-// 31 MB file froze the first Open for 6.7 s and kept 280 MB.
-constexpr qint64 MaxFileSize = 1 << 20;
-
 bool isRecordName(const QString &name)
 {
     if (name.compare(QLatin1String(PortKey), Qt::CaseInsensitive) == 0
@@ -52,12 +44,26 @@ bool isRecordName(const QString &name)
     return false;
 }
 
-// A file that is there but no plain file of sensible size (too large, a pipe, a device) is
-// damaged. A folder in its place reads as nothing stored, and fails a store.
-bool isDamaged(const QFileInfo &file)
+// QSettings keeps what it parsed of a file under the file's name and trusts it while the
+// file's size and time stay the same, so a second look at a damaged file found nothing
+// wrong. Every parse is of a copy under a name of its own.
+class ScratchCopy
 {
-    return file.exists() && !file.isDir() && (!file.isFile() || file.size() > MaxFileSize);
-}
+public:
+    explicit ScratchCopy(const QByteArray &bytes)
+        : m_file(QDir::tempPath() + QStringLiteral("/orvane-settings-XXXXXX.ini"))
+    {
+        m_made = m_file.open() && m_file.write(bytes) == bytes.size() && m_file.flush();
+        m_file.close();
+    }
+
+    bool made() const { return m_made; }
+    QString fileName() const { return m_file.fileName(); }
+
+private:
+    QTemporaryFile m_file;
+    bool m_made = false;
+};
 
 class RecordReader
 {
@@ -168,12 +174,17 @@ void WriteSettingsRecord(QSettings &store, const TComSettings &settings)
 
 bool LoadSettingsFile(const SettingsLocation &location, TComSettings &settings)
 {
-    if (isDamaged(QFileInfo(location.filePath)))
+    const SettingsFile::Read file = SettingsFile::ReadNow(QFile::encodeName(location.filePath).toStdString());
+    if (file.found == SettingsFile::Found::Damaged)
         return false;
+    const QByteArray bytes = QByteArray::fromStdString(file.bytes);
     // The group's spelling is taken from the lines themselves: asking QSettings for its
     // groups marks a file with stray binary bytes as unparsable, which reading it does not.
-    const std::optional<IniSection> section = RawIniSection(location.filePath, location.group, MaxFileSize);
-    QSettings store(location.filePath, QSettings::IniFormat);
+    const std::optional<IniSection> section = RawIniSection(bytes, location.group);
+    // With no room for the copy (a full disk) the file is parsed where it is, as a plain
+    // file just seen: better a damaged file judged once than no port opened at all.
+    const ScratchCopy copy(bytes);
+    QSettings store(copy.made() ? copy.fileName() : location.filePath, QSettings::IniFormat);
     store.beginGroup(section ? section->name : location.group);
     return ReadSettingsRecord(RecordReader(store, section), settings) && store.status() != QSettings::FormatError;
 }
@@ -183,15 +194,14 @@ namespace {
 enum class Composed { Done, Damaged, Failed };
 
 // The file's new contents: the old file's with the record written over, made by QSettings
-// in a scratch file beside it, so the settings file itself is only ever replaced whole.
+// in a scratch copy, so the settings file itself is only ever replaced whole.
 // (QSettings writes over a file it cannot parse before it reports so.)
-Composed composeFile(const QString &folder, const QByteArray &before, const SettingsLocation &location,
-                     const TComSettings &settings, QByteArray &after)
+Composed composeFile(const QByteArray &before, const SettingsLocation &location, const TComSettings &settings,
+                     QByteArray &after)
 {
-    QTemporaryFile scratch(folder + QStringLiteral("/.Orvane-XXXXXX.ini"));
-    if (!scratch.open() || scratch.write(before) != before.size() || !scratch.flush())
+    const ScratchCopy scratch(before);
+    if (!scratch.made())
         return Composed::Failed;
-    scratch.close();
     {
         QSettings store(scratch.fileName(), QSettings::IniFormat);
         KeepOneSpelling(store, location.group);
@@ -213,63 +223,33 @@ Composed composeFile(const QString &folder, const QByteArray &before, const Sett
     return Composed::Done;
 }
 
-// Keeps a damaged file beside the settings file as "<name>.damaged", copied piece by piece
-// (it may be large). The copy is a new file in the settings folder put in place by a
-// rename, so a link found at that name is replaced, never written through.
-bool KeepDamagedCopy(const QString &filePath)
+// A file reached through a link is written only when it is a settings file: empty, or
+// holding the record's group. Whatever else a link leads to stays as it is.
+bool readsAsSettings(const QByteArray &bytes, const QString &group)
 {
-    QFile source(filePath);
-    QTemporaryFile copy(filePath + QStringLiteral(".damaged-XXXXXX"));
-    if (!source.open(QIODevice::ReadOnly) || !copy.open())
-        return false;
-    while (!source.atEnd()) {
-        const QByteArray piece = source.read(64 * 1024);
-        if (piece.isEmpty() || copy.write(piece) != piece.size())
-            return false;
-    }
-    if (!copy.flush() || ::fsync(copy.handle()) != 0)
-        return false;
-    const QByteArray from = QFile::encodeName(copy.fileName());
-    const QByteArray to = QFile::encodeName(filePath + QStringLiteral(".damaged"));
-    if (::rename(from.constData(), to.constData()) != 0)
-        return false;
-    copy.setAutoRemove(false);
-    return true;
+    return bytes.trimmed().isEmpty() || RawIniSection(bytes, group).has_value();
 }
 
 } // namespace
 
 bool StoreSettingsFile(const SettingsLocation &location, const TComSettings &settings)
 {
-    const QFileInfo file(location.filePath);
-    const QString folder = file.absolutePath();
-    if (file.isDir() || !QDir().mkpath(folder))
+    SettingsFile::StoreTarget target;
+    if (!SettingsFile::FindStoreTarget(QFile::encodeName(location.filePath).toStdString(), target))
         return false;
-
-    bool damaged = isDamaged(file);
-    QByteArray before;
-    if (file.exists() && !damaged) {
-        QFile existing(location.filePath);
-        if (!existing.open(QIODevice::ReadOnly))
-            return false;
-        before = existing.read(MaxFileSize + 1);
-        damaged = before.size() > MaxFileSize;
-    }
+    const QByteArray before = QByteArray::fromStdString(target.bytes);
     QByteArray after;
-    Composed composed = damaged ? Composed::Damaged : composeFile(folder, before, location, settings, after);
+    Composed composed = target.found == SettingsFile::Found::Damaged ? Composed::Damaged
+                                                                      : composeFile(before, location, settings, after);
+    if (target.throughLink && (composed != Composed::Done || !readsAsSettings(before, location.group)))
+        return false;
     if (composed == Composed::Damaged) {
         // Kept before anything is written, and the record starts a new file.
-        if (!KeepDamagedCopy(location.filePath))
+        if (!SettingsFile::KeepDamagedCopy(target))
             return false;
-        composed = composeFile(folder, QByteArray(), location, settings, after);
+        composed = composeFile(QByteArray(), location, settings, after);
     }
-    if (composed != Composed::Done)
-        return false;
-
-    // QSaveFile writes a new file and renames it over the old one (through a link, onto its
-    // target), so a failed store leaves the previous file as it was.
-    QSaveFile out(location.filePath);
-    return out.open(QIODevice::WriteOnly) && out.write(after) == after.size() && out.commit();
+    return composed == Composed::Done && SettingsFile::Replace(target, after.toStdString());
 }
 
 } // namespace Settings

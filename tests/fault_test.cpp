@@ -13,8 +13,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,7 +28,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -230,12 +236,168 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
     }
 }
 
+TEST_F(FaultTest, ADamagedFileFailsEveryOpenAndEveryPortSettings)
+{
+    // Its record names a port that opens: a load that missed the damage would open it.
+    PtyPair pty;
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\n[Unclosed\n");
+    for (int click = 1; click <= 2; ++click) {
+        clickPort();
+        EXPECT_EQ(status(), "Error: Failed to load settings") << click;
+        EXPECT_FALSE(form.ComPort->Connected()) << click;
+    }
+    const QString message = MessageBoxTextDuring([&] {
+        OnNextModal([](QWidget *dialog) { dialog->close(); });
+        QTest::mouseClick(form.btpPortSetting, Qt::LeftButton);
+    });
+    EXPECT_EQ(message, "Cannot load port settings, use dialog box for set-up");
+}
+
 TEST_F(FaultTest, ADirectoryInTheWayReadsAsNothingStoredAndFailsToStore)
 {
     ASSERT_TRUE(QDir().mkpath(home.settingsFile()));
     EXPECT_EQ(probe.run(As::Me, {"load"}), "loaded port=");
     EXPECT_EQ(probe.run(As::Me, {"store", "ttyS1"}), "Failed to store settings");
     EXPECT_TRUE(QFileInfo(home.settingsFile()).isDir());
+}
+
+// Everything under a folder as the file system has it, links never followed and nothing
+// opened but plain files: each entry's type, owner and mode, and its contents, link target
+// or device number.
+QMap<QString, QString> describeTree(const QString &folder)
+{
+    QMap<QString, QString> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+            continue;
+        QString what = QStringLiteral("owner %1 mode %2 ").arg(st.st_uid).arg(st.st_mode, 0, 8);
+        if (S_ISLNK(st.st_mode)) {
+            what += "link to " + QFileInfo(path).symLinkTarget();
+        } else if (S_ISREG(st.st_mode)) {
+            QFile file(path);
+            what += "file ";
+            what += file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : "<unreadable>";
+        } else if (S_ISCHR(st.st_mode)) {
+            what += QStringLiteral("device %1:%2").arg(major(st.st_rdev)).arg(minor(st.st_rdev));
+        }
+        entries[QDir(folder).relativeFilePath(path)] = what;
+    }
+    return entries;
+}
+
+// What the window and a store do with a settings path that is no settings file of the
+// user's, as root (who may write anything) and as a user without rights: nothing there is
+// replaced or blocks, and each step says what went wrong.
+TEST_F(FaultTest, WhatIsNoSettingsFileOfTheUsersIsNeverReplacedAndNeverBlocks)
+{
+    const bool root = geteuid() == 0;
+    const passwd *nobody = getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    const QString settings = home.settingsFile();
+    const QString folder = QFileInfo(settings).path();
+    const QString outside = home.path() + "/outside";
+    const QByteArray theirs = "[ComPort]\nPort=ttyTheirs0\nBaudRate=2400\n";
+
+    const auto makeFile = [](const QString &path, const QByteArray &contents) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    };
+    const QString cannotLoad = "Cannot load port settings, use dialog box for set-up";
+    const QString cannotStore = "Failed to store settings.";
+    const struct {
+        const char *what;
+        std::function<void(As runAs)> make; // puts it in place, as root when the test is
+        bool needsRoot;
+        QString openStatus;
+        QStringList boxes; // Port Settings' message boxes, in order
+    } cases[] = {
+        {"a link to a device",
+         [&](As) {
+             // A device node of its own, as /dev/zero: never one of the system's.
+             const QString device = outside + "/zero";
+             if (root) {
+                 ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 5)), 0);
+             }
+             ASSERT_TRUE(QFile::link(root ? device : "/dev/null", settings));
+         },
+         false, "Error: Failed to load settings", {cannotLoad, cannotStore}},
+        {"a FIFO", [&](As) { ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0666), 0); }, false,
+         "Error: Failed to load settings", {cannotLoad, cannotStore}},
+        {"a link to a FIFO",
+         [&](As) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(outside + "/fifo").constData(), 0666), 0);
+             ASSERT_TRUE(QFile::link(outside + "/fifo", settings));
+         },
+         false, "Error: Failed to load settings", {cannotLoad, cannotStore}},
+        {"a directory", [&](As) { ASSERT_TRUE(QDir().mkpath(settings)); }, false,
+         "Error: Unable to open com port (win error code: 2)", {cannotStore}},
+        {"another user's file",
+         [&](As runAs) {
+             makeFile(settings, theirs);
+             // root's file for the user without rights; for root, that user's
+             if (runAs == As::Me) {
+                 ASSERT_EQ(::chown(QFile::encodeName(settings).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+             }
+         },
+         true, "Error: Unable to open com port (win error code: 2)", {cannotStore}},
+        {"a link to another user's settings file",
+         [&](As runAs) {
+             makeFile(outside + "/theirs.ini", theirs);
+             if (runAs == As::Me) {
+                 ASSERT_EQ(::chown(QFile::encodeName(outside + "/theirs.ini").constData(), nobody->pw_uid,
+                                   nobody->pw_gid), 0);
+             }
+             ASSERT_TRUE(QFile::link(outside + "/theirs.ini", settings));
+         },
+         true, "Error: Unable to open com port (win error code: 2)", {cannotStore}},
+        {"a link to a damaged file",
+         [&](As) {
+             makeFile(outside + "/passwd", "root:x:0:0:root:/root:/bin/bash\n[ComPort\nPort=ttyS1\n");
+             ASSERT_TRUE(QFile::link(outside + "/passwd", settings));
+         },
+         false, "Error: Failed to load settings", {cannotLoad, cannotStore}},
+    };
+
+    std::vector<As> runs{As::Me};
+    if (root)
+        runs.push_back(As::Nobody);
+    for (const As runAs : runs) {
+        for (const auto &c : cases) {
+            const std::string what = std::string(c.what) + (runAs == As::Nobody ? ", as a user without rights" : "");
+            if (c.needsRoot && !root)
+                continue;
+            QDir(folder).removeRecursively();
+            QDir(outside).removeRecursively();
+            ASSERT_TRUE(QDir().mkpath(folder));
+            ASSERT_TRUE(QDir().mkpath(outside));
+            // Open to the user without rights, so only the rules keep the files as they are.
+            ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+            ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            ASSERT_EQ(chmod(QFile::encodeName(outside).constData(), 0777), 0);
+            c.make(runAs);
+            if (HasFatalFailure())
+                return;
+            if (runAs == As::Nobody) {
+                // What the user without rights owns stays theirs, as "Me" makes it root's.
+                for (const QString &name : {folder, outside})
+                    ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 0, 0), 0);
+            }
+            const QMap<QString, QString> before = describeTree(home.path());
+
+            QElapsedTimer clock;
+            clock.start();
+            EXPECT_EQ(probe.run(runAs, {"open"}), c.openStatus) << what;
+            EXPECT_EQ(probe.run(runAs, {"settings"}), (c.boxes + QStringList{"done"}).join('\n')) << what;
+            EXPECT_EQ(probe.run(runAs, {"store", "ttyNew0"}), "Failed to store settings") << what;
+            EXPECT_LT(clock.elapsed(), 9000) << what << ": nothing blocks";
+            EXPECT_EQ(describeTree(home.path()), before) << what << ": nothing replaced, nothing added";
+        }
+    }
 }
 
 TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
@@ -260,7 +422,8 @@ TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
         EXPECT_EQ(probe.run(As::Nobody, {"load"}), "loaded port=");
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"Orvane.ini"})) << "no temporary file left";
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Orvane.ini"}))
+        << "no temporary file left";
 }
 
 TEST_F(FaultTest, AMegabytePastedIntoTheValueBoxIsRefusedAtOnce)

@@ -335,14 +335,26 @@ std::string linkTarget(const std::string &path)
     return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-// Peak resident memory of a process in kB, from /proc.
+// A number a process's file under /proc gives after "name:", or -1.
+long procNumber(pid_t pid, const std::string &file, const std::string &name)
+{
+    std::ifstream lines("/proc/" + std::to_string(pid) + "/" + file);
+    for (std::string line; std::getline(lines, line);)
+        if (line.starts_with(name + ":"))
+            return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+// The bytes a process has read so far.
+long bytesRead(pid_t pid)
+{
+    return procNumber(pid, "io", "rchar");
+}
+
+// Peak resident memory of a process in kB.
 long peakMemoryKb(pid_t pid)
 {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return std::stol(line.substr(6));
-    return -1;
+    return procNumber(pid, "status", "VmHWM");
 }
 
 TEST(NodeSim, PrintsTheSlavePathThenEachLineItReceives)
@@ -359,8 +371,10 @@ TEST(NodeSim, PrintsTheSlavePathThenEachLineItReceives)
     EXPECT_EQ(sim.line(), "node FFFFFFFF: Position in microsteps (M) = -1 (0xFFFFFFFF)");
     EXPECT_EQ(sim.line(), "rejected: 31 30 20 62 20 43 38 20 0D 0A (unknown command code at offset 3)");
 
+    // The line's second half is written only once the simulator has read the first.
+    const long readBefore = bytesRead(sim.pid());
     tool.write("0 P ");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return bytesRead(sim.pid()) >= readBefore + 4; }, 5000));
     tool.write("80000000 \r\n");
     EXPECT_EQ(sim.line(), "node 0: Parameter (P) = -2147483648 (0x80000000)") << "one line in two writes";
 

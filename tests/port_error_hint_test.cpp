@@ -18,6 +18,11 @@
 
 #include <cerrno>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 TEST(PortErrorHint, SaysWhatACodeMeans)
@@ -25,17 +30,58 @@ TEST(PortErrorHint, SaysWhatACodeMeans)
     const struct {
         int code;
         const char *port;
+        PortChoice choice;
         const char *hint;
     } cases[] = {
-        {ENOENT, "", "No port is chosen: choose one in Port Settings."},
-        {ENOENT, "ttyUSB0",
+        {ENOENT, "", PortChoice::SetupDialog, "No port is chosen: choose one in Port Settings."},
+        {ENOENT, "", PortChoice::CommandLine,
+         "No port is chosen: give one with --port, or choose one in the window's Port Settings."},
+        {ENOENT, "ttyUSB0", PortChoice::SetupDialog,
          "No such port: the adapter is not plugged in, or another port is meant (Port Settings)."},
-        {EACCES, "ttyNoSuchAdapter9", "No permission: add your user to the dialout group, then log in again."},
-        {EIO, "ttyUSB0", ""},
-        {EINVAL, "ttyUSB0", ""},
+        {ENOENT, "ttyUSB0", PortChoice::CommandLine,
+         "No such port: the adapter is not plugged in, or another port is meant (--port)."},
+        {EACCES, "ttyNoSuchAdapter9", PortChoice::SetupDialog,
+         "No permission: add your user to the dialout group, then log in again."},
+        {EIO, "ttyUSB0", PortChoice::SetupDialog, ""},
+        {EINVAL, "ttyUSB0", PortChoice::CommandLine, ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PortErrorHint(c.code, c.port), c.hint) << c.code << " " << c.port;
+        EXPECT_EQ(PortErrorHint(c.code, c.port, c.choice), c.hint) << c.code << " " << c.port;
+}
+
+// For a device the user may not open: the group that may, or that only its owner may.
+TEST(PortErrorHint, NoPermissionNamesWhoMayOpenTheDevice)
+{
+    QTemporaryDir folder;
+    const QString device = folder.filePath("ttyS9");
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const passwd *me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    // A group a user may be put in: dialout where root can give it, else the user's own.
+    const group *dialout = ::geteuid() == 0 ? ::getgrnam("dialout") : ::getgrgid(::getegid());
+    ASSERT_NE(dialout, nullptr);
+    const QString owner = QString::fromLocal8Bit(me->pw_name);
+    const QString groupName = QString::fromLocal8Bit(dialout->gr_name);
+
+    const struct {
+        gid_t group;
+        mode_t mode;
+        QString hint;
+    } cases[] = {
+        {dialout->gr_gid, 0660, "No permission: add your user to the " + groupName + " group, then log in again."},
+        {dialout->gr_gid, 0640, "No permission: only its owner (" + owner + ") may open the device."},
+        {dialout->gr_gid, 0600, "No permission: only its owner (" + owner + ") may open the device."},
+        {0, 0660, "No permission: only its owner (" + owner + ") may open the device."}, // not root's group
+    };
+    for (const auto &c : cases) {
+        if (c.group == 0 && ::geteuid() != 0)
+            continue; // only root can give a file to root's group
+        ASSERT_EQ(::chown(QFile::encodeName(device).constData(), static_cast<uid_t>(-1), c.group), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), c.mode), 0);
+        EXPECT_EQ(PortErrorHint(EACCES, device), c.hint) << c.group << " " << std::oct << c.mode;
+    }
 }
 
 // A program holding the port, reached by its device path or by a link to it, as a

@@ -435,4 +435,19 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
     EXPECT_EQ(hint(), "");
 }
 
+TEST_F(PortWindowTest, AHintOnThePortGoesOnceAnotherPortIsChosen)
+{
+    clickPort(); // nothing stored: no port
+    EXPECT_EQ(hint(), "No port is chosen: choose one in Port Settings.");
+    runSettings([](TComSetupFrm *dialog) { dialog->accept(); });
+    EXPECT_EQ(hint(), "No port is chosen: choose one in Port Settings.") << "OK on the same port: it still holds";
+
+    runSettings([this](TComSetupFrm *dialog) {
+        dialog->cbPort->setEditText(pty.slavePath());
+        dialog->accept();
+    });
+    EXPECT_EQ(hint(), "") << "a port is chosen now";
+    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 2)") << "what the last open said stays";
+}
+
 } // namespace

@@ -27,6 +27,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <termios.h>
+
 namespace {
 
 // Whether this comes true within five seconds.
@@ -292,6 +297,46 @@ TEST_F(ProgramTest, AtScale2UnderAWindowManagerTheWholeFrameStaysOnTheScreen)
     driver->keys({"ctrl+o"}); // no such port: the error and its hint
     onScreen("with a port error's hint");
     endAndExpectClean();
+}
+
+// Signals that end the program at once, with the port open: it is put back before the
+// program goes, its line as found and the exclusive flag off, so a user who is not root
+// can open it again at once.
+TEST_F(ProgramTest, AnEndingSignalLeavesThePortAsItWasFound)
+{
+    const rlimit noCore{0, 0}; // no core file from SIGQUIT in the build folder
+    ASSERT_EQ(::setrlimit(RLIMIT_CORE, &noCore), 0);
+    termios before;
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &before), 0);
+    ::cfsetspeed(&before, B1200);
+    before.c_iflag |= ICRNL;
+    ASSERT_EQ(::tcsetattr(pty.slaveFd(), TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(pty.slaveFd(), &before), 0);
+
+    for (const int signo : {SIGQUIT, SIGUSR1, SIGPIPE}) {
+        if (program.state() == QProcess::NotRunning) {
+            program.start(ORVANE_BINARY);
+            ASSERT_TRUE(program.waitForStarted());
+            window = driver->waitForWindow("Orvane motor control software");
+            ASSERT_NE(window, 0u) << sigabbrev_np(signo);
+        }
+        click("btnStartStop");
+        ASSERT_TRUE(heldWithin5s(pty)) << sigabbrev_np(signo);
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
+        ASSERT_EQ(exclusive, 1) << sigabbrev_np(signo);
+
+        ::kill(static_cast<pid_t>(program.processId()), signo);
+        ASSERT_TRUE(program.waitForFinished(5000)) << sigabbrev_np(signo);
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << sigabbrev_np(signo) << ": the signal still ends it";
+        termios after;
+        ASSERT_EQ(::tcgetattr(pty.slaveFd(), &after), 0);
+        EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before)) << sigabbrev_np(signo);
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << sigabbrev_np(signo);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << sigabbrev_np(signo);
+        ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << sigabbrev_np(signo) << ": the exclusive flag is off";
+    }
 }
 
 TEST_F(ProgramTest, EndsCleanlyWithThePortClosed)

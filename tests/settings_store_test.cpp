@@ -207,6 +207,16 @@ TEST_F(SettingsStoreTest, ValueNamesAreFoundWithoutRegardToCase)
     EXPECT_EQ(loaded.Parity.Bits, prOdd);
 }
 
+TEST_F(SettingsStoreTest, EveryLoadJudgesTheFileAsItIsNow)
+{
+    // A damaged file fails every load, not only the first in a process: QSettings trusts
+    // what it parsed of an unchanged file before.
+    home.writeSettingsFile("[ComPort]\nPort=ttyS1\n[Unclosed\n");
+    TComSettings loaded;
+    for (int load = 1; load <= 3; ++load)
+        EXPECT_EQ(LoadStoredSettings(TComSettings{}, loaded), "Failed to load settings") << load;
+}
+
 TEST_F(SettingsStoreTest, AStoreThatCannotCreateItsFolderFails)
 {
     // A plain file where the folder belongs stops root too.
@@ -372,7 +382,62 @@ TEST_F(SettingsStoreTest, AStoreNeverHarmsTheFileOrAnythingOutsideItsFolder)
         }
         const QStringList left = QDir(QFileInfo(settings).path()).entryList(QDir::Files | QDir::Hidden);
         for (const QString &name : left)
-            EXPECT_FALSE(name.startsWith(".Orvane-") || name.contains(".damaged-")) << c.what << ": " << name.toStdString();
+            EXPECT_FALSE(name.startsWith(".Orvane") || name.contains(".damaged-")) << c.what << ": " << name.toStdString();
+    }
+}
+
+TEST_F(SettingsStoreTest, ALinksTargetIsWrittenOnlyWhenItIsASettingsFile)
+{
+    const QString settings = home.settingsFile();
+    const QString target = home.path() + "/dotfiles/orvane.ini";
+    const struct {
+        const char *what;
+        std::optional<QByteArray> contents; // the target's; nothing: the link leads nowhere
+        bool stores;
+    } cases[] = {
+        {"empty", QByteArray(), true},
+        {"the record's group in another spelling", "[comport]\nPort=ttyOld0\n", true},
+        {"another program's settings", "[Unit]\nDescription=not ours\n", false},
+        {"unparsable", "root:x:0:0:root:/root:/bin/bash\n[ComPort\n", false},
+        {"over a megabyte", "[ComPort]\nPort=ttyBig0\n" + QByteArray(2 << 20, 'x') + "\n", false},
+        {"missing", std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        QDir(home.path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settings).path()));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        if (c.contents) {
+            QFile t(target);
+            ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+            t.write(*c.contents);
+        }
+        ASSERT_TRUE(QFile::link(target, settings));
+
+        TComPort port;
+        TComSettings chosen;
+        chosen.Port = "ttyNew0";
+        port.SetSettings(chosen);
+        bool stored = true;
+        try {
+            port.StoreSettings(WindowSettingsPath);
+        } catch (const EComPort &) {
+            stored = false;
+        }
+        EXPECT_EQ(stored, c.stores) << c.what;
+        EXPECT_TRUE(QFileInfo(settings).isSymLink()) << c.what << ": the link stays a link";
+        EXPECT_EQ(QFileInfo::exists(target), c.contents.has_value()) << c.what << ": no target is made";
+        if (!stored && c.contents) {
+            EXPECT_TRUE(contentsOf(target) == *c.contents) << c.what;
+        }
+        if (stored) {
+            TComPort reader;
+            reader.LoadSettings(WindowSettingsPath);
+            EXPECT_EQ(reader.Settings().Port, "ttyNew0") << c.what;
+        }
+        const QDir folder(QFileInfo(settings).path());
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                  QStringList{"Orvane.ini"})
+            << c.what << ": nothing beside it, no damaged copy";
     }
 }
 

@@ -7,15 +7,16 @@
 #include "ComPort.h"
 #include "DriverQueue.h"
 #include "LineSplitter.h"
+#include "PtyPair.h"
 #include "SettingsRecord.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -30,9 +31,9 @@ using namespace CommandLineParser;
 
 namespace {
 
-// The node's end of a pseudo-terminal, read by a thread of its own and cut into lines as a
-// node does. It can stop reading, as a node whose input is full, after a given number of
-// bytes. It can also stand in for a UART's driver queue, which a pseudo-terminal lacks:
+// The node's end of the kit's pseudo-terminal, read by a thread of its own and cut into
+// lines as a node does. It can stop reading, as a node whose input is full, after a given
+// number of bytes. It can also stand in for a UART's driver queue, which a pseudo-terminal lacks:
 // what the tool wrote and the node has not read counts as queued, and a discard throws
 // that away unread.
 class StrictNode : public DriverQueue
@@ -40,17 +41,8 @@ class StrictNode : public DriverQueue
 public:
     static constexpr qsizetype Unlimited = 1LL << 40;
 
-    StrictNode()
+    StrictNode() : m_master(m_pty.masterFd())
     {
-        char name[128];
-        if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-            throw std::runtime_error("openpty failed");
-        ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-        termios t;
-        ::tcgetattr(m_slave, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(m_slave, TCSANOW, &t);
-        m_slavePath = QString::fromLocal8Bit(name);
         m_reader = std::thread([this] { readUntilStopped(); });
     }
 
@@ -58,11 +50,9 @@ public:
     {
         m_ending = true;
         m_reader.join();
-        ::close(m_master);
-        ::close(m_slave);
     }
 
-    QString slavePath() const { return m_slavePath; }
+    QString slavePath() const { return m_pty.slavePath(); }
 
     // Reads at most this many more bytes, then stops until told again.
     void readOnly(qsizetype bytes)
@@ -139,9 +129,8 @@ private:
         }
     }
 
-    int m_master = -1;
-    int m_slave = -1; // held open, as a node's side keeps the line
-    QString m_slavePath;
+    PtyPair m_pty;  // its slave held open, as a node's side keeps the line
+    int m_master;   // read here alone, never through the pair's own reads
     std::thread m_reader;
     std::atomic<bool> m_ending = false;
     std::mutex m_mutex;
@@ -254,6 +243,56 @@ TEST(Wire, EveryLineReportedSentArrivesWholeAndAloneAndNoOtherEver)
         // Only a line cut short leaves something for the node to reject.
         EXPECT_LE(node.rejected().size(), 1u) << c.what;
     }
+}
+
+// A line cut short on one device is guarded on that device whatever name reaches it, by
+// another port as by a new process, and never on another device.
+TEST(Wire, TheGuardAfterACutLineIsTheDevicesAndGoesWithNoPortChange)
+{
+    StrictNode cutOn;
+    StrictNode other;
+    QTemporaryDir links;
+    const QString byId = links.filePath("usb-Maker_Adapter_0001-if00-port0");
+    ASSERT_TRUE(QFile::link(cutOn.slavePath(), byId));
+    const auto settingsFor = [](const QString &port) {
+        TComSettings s;
+        s.Port = port;
+        s.Timeouts.WriteTotalConstant = 100;
+        s.Timeouts.WriteTotalMultiplier = 0;
+        return s;
+    };
+
+    Outcome outcome;
+    TComPort port;
+    port.SetSettings(settingsFor(cutOn.slavePath()));
+    port.SetDriverQueue(&cutOn);
+    port.Open();
+    cutOn.readOnly(5);
+    send(port, 1, outcome);
+    ASSERT_EQ(outcome.errors, QStringList{"Write timed out (5 of 9 bytes written)"});
+    cutOn.readAll();
+    port.SetDriverQueue(nullptr);
+
+    // The port changed to another device: its lines go alone, as on any device.
+    port.SetSettings(settingsFor(other.slavePath()));
+    send(port, 2, outcome);
+    send(port, 3, outcome);
+    port.Close();
+    other.settle();
+    EXPECT_EQ(other.accepted(), (std::vector<std::string>{lineFor(2), lineFor(3)}));
+    EXPECT_TRUE(other.rejected().empty()) << other.rejected().front();
+
+    // The cut device through its other name, by a port of its own as a new process has.
+    TComPort next;
+    next.SetSettings(settingsFor(byId));
+    next.Open();
+    send(next, 4, outcome);
+    send(next, 5, outcome);
+    next.Close();
+    cutOn.settle();
+    EXPECT_EQ(cutOn.rejected(), std::vector<std::string>{lineFor(1).substr(0, 5) + "!\r\n"});
+    EXPECT_EQ(cutOn.accepted(), (std::vector<std::string>{lineFor(4), lineFor(5)}))
+        << "the breaker before the first line only";
 }
 
 } // namespace

@@ -69,6 +69,10 @@ session_start_tool() {
   window=$("$kit" window 'Orvane motor control software') || window=""
 }
 
+# Waits until the tool has the node's port open, or has let it go.
+session_port_held()     { "$kit" held "$tool_pid" "$node_port"; }
+session_port_released() { "$kit" released "$tool_pid" "$node_port"; }
+
 # The window's controls by their names; the kit finds where the window puts them.
 session_click_port_button()     { "$kit" click "$window" btnStartStop; }
 session_click_settings_button() { "$kit" click "$window" btpPortSetting; }

@@ -4,12 +4,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 ChildProcess::ChildProcess(const std::string &program, const std::vector<std::string> &args)
 {
@@ -52,8 +55,10 @@ ChildProcess::~ChildProcess()
             ::waitpid(m_pid, &status, 0);
         }
     }
-    ::close(m_out);
-    ::close(m_err);
+    if (m_out >= 0)
+        ::close(m_out);
+    if (m_err >= 0)
+        ::close(m_err);
 }
 
 void ChildProcess::writeInput(std::string_view bytes)
@@ -77,6 +82,18 @@ void ChildProcess::signal(int signo)
 {
     if (exitStatus(0) < 0)
         ::kill(m_pid, signo);
+}
+
+void ChildProcess::stopReadingOutput()
+{
+    m_outOpen = false;
+    ::close(std::exchange(m_out, -1));
+}
+
+void ChildProcess::stopReadingErrors()
+{
+    m_errOpen = false;
+    ::close(std::exchange(m_err, -1));
 }
 
 bool ChildProcess::collect(int timeoutMs)
@@ -120,6 +137,23 @@ int ChildProcess::exitStatus(int timeoutMs)
             std::this_thread::sleep_for(std::chrono::milliseconds(5)); // both pipes ended: the end is near
     }
     return m_status;
+}
+
+bool ChildProcess::waitUntilWaitingToWrite(int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const std::string path = "/proc/" + std::to_string(m_pid) + "/syscall";
+    while (std::chrono::steady_clock::now() < deadline && exitStatus(0) < 0) {
+        // The system call it is blocked in: its number, then its arguments in hexadecimal.
+        std::ifstream call(path);
+        long number = -1;
+        std::string fds, count, limit;
+        if (call >> number >> fds >> count >> limit && number == SYS_poll && std::stoul(count, nullptr, 16) == 1
+            && static_cast<int>(std::stoul(limit, nullptr, 16)) > 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 std::optional<std::string> ChildProcess::outLine(int timeoutMs)

@@ -24,9 +24,20 @@ public:
     void closeInput();
     void signal(int signo);
 
+    // No one reads its standard output (or its errors) any more, as when a pipe's reader
+    // has ended: its next write there fails with EPIPE.
+    void stopReadingOutput();
+    void stopReadingErrors();
+
     // The exit status once it has ended within timeoutMs (128 + the signal when one killed
     // it), or -1 while it runs. Its output is collected meanwhile.
     int exitStatus(int timeoutMs);
+
+    // Waits until the program is blocked in poll() on one descriptor with a time limit, as
+    // the port's write waits while flow control or a full device holds the line (waiting for
+    // input, orvane-send uses ppoll, and Qt's event loop polls without a limit or for 0 ms).
+    // False when that does not happen within timeoutMs.
+    bool waitUntilWaitingToWrite(int timeoutMs = 5000);
 
     // The next line of standard output without its LF, or nothing when none comes in time.
     std::optional<std::string> outLine(int timeoutMs = 5000);

@@ -6,9 +6,12 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,7 +23,32 @@ const char *const Usage = R"(usage: orvane-kit COMMAND ARGUMENTS
   click WINDOW CONTROL    click the main window's control (an object name, e.g. btnStartStop)
   keys WINDOW [KEY...]    give WINDOW the keyboard and press each KEY (Return, Tab, ctrl+a)
   type WINDOW TEXT        give WINDOW the keyboard and type TEXT (printable ASCII)
+  held PID PORT           wait until process PID has PORT open (a link is followed)
+  released PID PORT       wait until process PID no longer has PORT open
 )";
+
+// Whether the process has the device open: one of its descriptors leads to it.
+bool holds(const std::string &pid, const std::string &port)
+{
+    const std::filesystem::path device = std::filesystem::weakly_canonical(port);
+    std::error_code error;
+    for (const auto &fd : std::filesystem::directory_iterator("/proc/" + pid + "/fd", error))
+        if (std::filesystem::read_symlink(fd.path(), error) == device)
+            return true;
+    return false;
+}
+
+// Waits up to five seconds for the process to hold the port, or to let it go.
+bool waitUntilHeld(const std::string &pid, const std::string &port, bool held)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (holds(pid, port) != held) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 XWindowId windowId(const std::string &text)
 {
@@ -62,6 +90,11 @@ int run(const std::vector<std::string> &args)
             x.keys({args.begin() + 2, args.end()});
         else
             x.type(args[2]);
+        return 0;
+    }
+    if ((command == "held" || command == "released") && count == 3) {
+        if (!waitUntilHeld(args[1], args[2], command == "held"))
+            throw std::runtime_error("process " + args[1] + (command == "held" ? " did not open " : " kept ") + args[2]);
         return 0;
     }
     throw std::invalid_argument("unknown command or wrong number of arguments");

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 
 #include <chrono>
@@ -92,7 +93,7 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
                                "0010 Acceleration ratio 4   # written as a caption\r\n"
                                "1f LED brightness $c8\n"
                                "10 M -1\n"
-                               "10 l 0"; // the last line without its LF
+                               "10 l 0\n";
     const ChildRun run = RunChild(SendPath, {}, script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
@@ -151,6 +152,38 @@ TEST(SendProgram, ABadLineIsNamedByItsNumberAndStopsTheScriptUnlessKeepGoing)
     }
 }
 
+// A producer killed mid-line leaves its last line without a line end: "10 P 12" may be
+// the start of "10 P 123", so it is never sent.
+TEST(SendProgram, ALastLineWithoutItsLineEndIsNotSent)
+{
+    TempConfigHome home;
+    const struct {
+        const char *input;
+        std::vector<std::string> args;
+        int status;
+        QByteArray sent;
+        std::string errors;
+    } cases[] = {
+        {"10 P 1\n10 P 12", {}, 2, "10 P 1 \r\n", "line 2: no line end: the input may have been cut\n"},
+        {"10 P 1\n10 P 12\r", {"--keep-going"}, 2, "10 P 1 \r\n", "line 2: no line end: the input may have been cut\n"},
+        {"10 P 12", {}, 2, "", "line 1: no line end: the input may have been cut\n"},
+        {"10 P 1\n# the end", {}, 0, "10 P 1 \r\n", ""}, // nothing of a command is lost
+        {"10 P 1\n   ", {}, 0, "10 P 1 \r\n", ""},
+    };
+    for (const auto &c : cases) {
+        PtyPair pty;
+        const ChildRun run = RunChild(SendPath, onPort(pty, c.args), c.input);
+        EXPECT_EQ(run.status, c.status) << c.input;
+        EXPECT_EQ(run.err, c.errors) << c.input;
+        EXPECT_EQ(received(pty), c.sent) << c.input;
+    }
+    // A command in the arguments needs no line end.
+    PtyPair pty;
+    const ChildRun run = RunChild(SendPath, onPort(pty, {"10", "P", "12"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(received(pty), "10 P C \r\n");
+}
+
 TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
 {
     TempConfigHome home;
@@ -165,7 +198,11 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
         {"held by another program", {}, onPort(pty),
          "Error: Unable to open com port (win error code: 16)\nIn use by "}, // the hint names the holder
         {"the stored port is missing", settingsNaming("/dev/orvane-no-such-port"), {},
-         "Error: Unable to open com port (win error code: 2)\nNo such port: "},
+         "Error: Unable to open com port (win error code: 2)\nNo such port: the adapter is not plugged in, or "
+         "another port is meant (--port).\n"},
+        {"no port stored", {}, {},
+         "Error: Unable to open com port (win error code: 2)\nNo port is chosen: give one with --port, or choose one "
+         "in the window's Port Settings.\n"},
         {"no terminal", {}, {"--port", "/dev/null"}, "Error: Unable to open com port (win error code: 25)\n"},
         {"unusable settings", "[ComPort]\nBaudRate=Custom\n", onPort(pty), "Error: Failed to load settings\n"},
     };
@@ -229,7 +266,7 @@ TEST(SendProgram, AStopSignalEndsTheScriptAfterTheLineBeingWritten)
 
     pty.write("\x13"); // XOFF
     tool.writeInput("10 B 1\n10 B 2\n10 B 3\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(tool.waitUntilWaitingToWrite()) << tool.err();
     EXPECT_EQ(received(pty, 0), QByteArray()) << "held by XOFF";
     tool.signal(SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -239,6 +276,89 @@ TEST(SendProgram, AStopSignalEndsTheScriptAfterTheLineBeingWritten)
     EXPECT_EQ(tool.exitStatus(5000), 128 + SIGINT) << tool.err();
     EXPECT_EQ(received(pty), QByteArray("10 B 1 \r\n")) << "that line whole, and none after it";
     EXPECT_EQ(tool.err(), "orvane-send: stopped by SIGINT; every line sent went whole\n");
+}
+
+// Signals that end a program at once, unlike the stop signals, while a line is held by
+// XOFF: the device is put back before the program goes, its line as found and the
+// exclusive flag off, so a user who is not root can open it at once.
+TEST(SendProgram, AnEndingSignalMidScriptLeavesTheDeviceAsItWasFound)
+{
+    TempConfigHome home;
+    for (const int signo : {SIGPIPE, SIGQUIT, SIGUSR1}) {
+        PtyPair pty;
+        termios before = lineOf(pty);
+        ::cfsetspeed(&before, B1200);
+        ASSERT_EQ(::tcsetattr(pty.slaveFd(), TCSANOW, &before), 0);
+        before = lineOf(pty);
+
+        // No core file from SIGQUIT in the build folder.
+        ChildProcess tool("/bin/bash", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"", SendPath, "--port",
+                                        pty.slavePath().toStdString(), "--flow-control", "software"});
+        ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
+        int exclusive = 0;
+        ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
+        ASSERT_EQ(exclusive, 1) << "held for itself while it runs";
+        pty.write("\x13"); // XOFF
+        tool.writeInput("10 B 1\n10 B 2\n");
+        ASSERT_TRUE(tool.waitUntilWaitingToWrite()) << tool.err();
+
+        tool.signal(signo);
+        EXPECT_EQ(tool.exitStatus(5000), 128 + signo) << sigabbrev_np(signo) << ": the signal still ends it";
+        const termios after = lineOf(pty);
+        EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before)) << sigabbrev_np(signo);
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << sigabbrev_np(signo);
+        EXPECT_EQ(after.c_cflag, before.c_cflag) << sigabbrev_np(signo);
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << sigabbrev_np(signo);
+        ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0) << sigabbrev_np(signo) << ": the exclusive flag is off";
+        pty.write("\x11"); // XON
+        EXPECT_EQ(received(pty), QByteArray()) << sigabbrev_np(signo) << ": nothing of the held line went later";
+    }
+}
+
+// Output nobody takes (a pipe whose reader has ended, a full disk) is an error the program
+// ends on, with status 1 (2 when a bad line came first), never a death by SIGPIPE.
+TEST(SendProgram, OutputThatCannotBeWrittenEndsTheRunAsAFailure)
+{
+    TempConfigHome home;
+    const std::string full = "No space left on device";
+    const struct {
+        const char *what;
+        std::string shell; // $0 is orvane-send
+        int status;
+        std::string errors;
+    } runs[] = {
+        {"help", "exec \"$0\" --help >/dev/full", 1, "orvane-send: cannot write the output: " + full + "\n"},
+        {"version", "exec \"$0\" --version >/dev/full", 1, "orvane-send: cannot write the output: " + full + "\n"},
+        {"a dry run", "printf '10 B 1\\n10 B 2\\n' | \"$0\" --dry-run >/dev/full", 1,
+         "orvane-send: cannot write the output: " + full + "\n"},
+    };
+    for (const auto &r : runs) {
+        const ChildRun run = RunChild("/bin/bash", {"-c", r.shell, SendPath});
+        EXPECT_EQ(run.status, r.status) << r.what;
+        EXPECT_EQ(run.err, r.errors) << r.what;
+    }
+
+    // A dry run into a pipe that no one reads any more: the first line is the last.
+    ChildProcess dryRun(SendPath, {"--dry-run"});
+    dryRun.stopReadingOutput();
+    dryRun.writeInput("10 B 1\n10 B 2\n");
+    dryRun.closeInput();
+    EXPECT_EQ(dryRun.exitStatus(5000), 1);
+    EXPECT_EQ(dryRun.err(), "orvane-send: cannot write the output: Broken pipe\n");
+
+    // Errors into a pipe that no one reads: the script ends at the error it could not tell,
+    // after the line before it went whole, with the port put back.
+    PtyPair pty;
+    const termios before = lineOf(pty);
+    ChildProcess tool(SendPath, onPort(pty, {"--keep-going"}));
+    tool.stopReadingErrors();
+    tool.writeInput("10 B 1\n10 B x\n10 B 2\n");
+    tool.closeInput();
+    EXPECT_EQ(tool.exitStatus(5000), 2) << "the bad line outranks the output";
+    EXPECT_EQ(received(pty), QByteArray("10 B 1 \r\n"));
+    EXPECT_EQ(lineOf(pty).c_lflag, before.c_lflag);
+    EXPECT_EQ(OpenError(pty.slavePath()), "");
 }
 
 TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)

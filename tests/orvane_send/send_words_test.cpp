@@ -72,6 +72,12 @@ TEST(SendWords, WordsMakeTheWindowsLineOrItsMessage)
         {{"1x", "B", "1"}, {}, "'1x' is not a valid node address"},
         {{"10", "Brightness", "1"}, {}, "'Brightness' is not a command"},
         {{"10", "B"}, {}, "'10 B' is not a command: it takes ADDR CMD VALUE"},
+        {{"10", "B", "200", "extra"}, {}, "'extra' is one word too many: a command is ADDR CMD VALUE"},
+        {{"10", "LED", "brightness", "200", "half", "on"},
+         {},
+         "'half on' are 2 words too many: a command is ADDR CMD VALUE"},
+        {{"10", "Main", "LED", "On/Off", "1", "0"}, {}, "'0' is one word too many: a command is ADDR CMD VALUE"},
+        {{"10", "LED", "bright", "200"}, {}, "'LED bright' is not a command"},
     };
     for (const auto &c : cases) {
         const std::string what = c.words.join(u' ').toStdString();

@@ -5,13 +5,18 @@
 //   port_probe load    loads the stored settings; prints "loaded port=<port>" or the error
 //   port_probe store P stores settings with port P; prints "stored" or the error
 //   port_probe hold    opens the stored port, prints "holding" and keeps it until killed
+//   port_probe settings  the window's Port Settings, confirmed with OK as it opens; prints
+//                      the text of each message box on a line of its own, then "done"
 #include "ConfigHome.h"
 
 #include "ComMainForm.h"
 #include "ComPort.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstdio>
@@ -30,6 +35,24 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     const QString command = args.value(0);
+    if (command == "settings") {
+        TfrmMain form;
+        // Each modal window as it shows: a message box is read and closed, the dialog confirmed.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                print(box->text());
+                box->close();
+            } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
+                dialog->accept();
+            }
+        });
+        answer.start(10);
+        form.btnSettingsClick();
+        print("done");
+        return 0;
+    }
     if (command == "open" || command == "reopen") {
         TfrmMain form;
         form.OpenClick();
@@ -66,6 +89,6 @@ int main(int argc, char **argv)
         print(e.message());
         return 0;
     }
-    std::fprintf(stderr, "usage: port_probe open | reopen | load | store PORT | hold\n");
+    std::fprintf(stderr, "usage: port_probe open | reopen | load | store PORT | hold | settings\n");
     return 2;
 }

@@ -31,6 +31,25 @@ char CommandCodeFor(const QString &text)
     return 0;
 }
 
+namespace {
+
+// When the words start with a command and a value and go on after them, what is wrong is
+// the words after the value, not the command they would make with it ("10 B 200 extra").
+std::optional<QString> tooManyWords(const QStringList &words)
+{
+    for (qsizetype value = 2; value < words.size() - 1; ++value) {
+        if (CommandCodeFor(words.mid(1, value - 1).join(u' ')) == 0)
+            continue;
+        const QStringList extra = words.mid(value + 1);
+        const QString what = extra.size() == 1 ? QStringLiteral("is one word too many")
+                                               : QStringLiteral("are %1 words too many").arg(extra.size());
+        return QStringLiteral("'%1' %2: a command is ADDR CMD VALUE").arg(extra.join(u' '), what);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 QByteArray CommandLineFromWords(const QStringList &words)
 {
     if (words.size() < 3)
@@ -41,7 +60,7 @@ QByteArray CommandLineFromWords(const QStringList &words)
     const QString command = words.mid(1, words.size() - 2).join(u' ');
     const char code = CommandCodeFor(command);
     if (code == 0)
-        throw EBadCommand(QStringLiteral("'%1' is not a command").arg(command));
+        throw EBadCommand(tooManyWords(words).value_or(QStringLiteral("'%1' is not a command").arg(command)));
     const int32_t value = Commands::StrToInt(words.back());
     return Commands::FormatCommandLine(*address, code, value);
 }

@@ -10,7 +10,7 @@ namespace Send {
 
 InputLines::InputLines(int fd, StopSignals &stopSignals) : m_fd(fd), m_stopSignals(stopSignals) {}
 
-bool InputLines::takeLine(QString &line, bool &tooLong)
+bool InputLines::takeLine(QString &line, bool &tooLong, bool &unterminated)
 {
     qsizetype end = m_buffer.indexOf('\n');
     if (end < 0 && !m_atEnd && !m_skippingLongLine && m_buffer.size() > MaxLineBytes) {
@@ -21,7 +21,8 @@ bool InputLines::takeLine(QString &line, bool &tooLong)
     }
     if (end < 0 && !(m_atEnd && (!m_buffer.isEmpty() || m_skippingLongLine)))
         return false;
-    if (end < 0)
+    unterminated = end < 0;
+    if (unterminated)
         end = m_buffer.size(); // a last line without its LF
 
     QByteArray bytes = m_buffer.left(end);
@@ -39,8 +40,9 @@ InputLines::Next InputLines::next(QString &line)
 {
     for (;;) {
         bool tooLong = false;
-        if (takeLine(line, tooLong))
-            return tooLong ? Next::TooLong : Next::Line;
+        bool unterminated = false;
+        if (takeLine(line, tooLong, unterminated))
+            return tooLong ? Next::TooLong : unterminated ? Next::Unterminated : Next::Line;
         if (m_atEnd)
             return Next::End;
         if (m_stopSignals.wait(m_fd, -1) == StopSignals::Wait::Stopped)

@@ -18,7 +18,9 @@ public:
 
     InputLines(int fd, StopSignals &stopSignals);
 
-    enum class Next { Line, TooLong, End, Stopped, ReadError };
+    // Unterminated: the input ended inside this line, before its LF. A producer that died
+    // mid-line leaves one, so it may be the start of another command.
+    enum class Next { Line, TooLong, Unterminated, End, Stopped, ReadError };
 
     // The next line without its LF (or CR LF), decoded as UTF-8; its number counts from 1.
     // ReadError leaves the errno in error().
@@ -28,7 +30,7 @@ public:
     int error() const { return m_error; }
 
 private:
-    bool takeLine(QString &line, bool &tooLong);
+    bool takeLine(QString &line, bool &tooLong, bool &unterminated);
 
     int m_fd;
     StopSignals &m_stopSignals;

@@ -2,15 +2,24 @@
 
 #include "PortErrorHint.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace Send {
 
 namespace {
 
+int outputError = 0;
+
+void noteResult(int result)
+{
+    if (result == EOF && outputError == 0)
+        outputError = errno != 0 ? errno : EIO;
+}
+
 void printLine(const QString &text)
 {
-    std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr);
+    noteResult(std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr));
 }
 
 QString linePrefix(int lineNumber)
@@ -35,19 +44,36 @@ QString Printable(const QString &text)
 
 void ReportError(const QString &message, int lineNumber)
 {
-    printLine(linePrefix(lineNumber) + QStringLiteral("Error: ") + message);
+    Report(QStringLiteral("Error: ") + message, lineNumber);
+}
+
+void Report(const QString &text, int lineNumber)
+{
+    printLine(linePrefix(lineNumber) + text);
 }
 
 void ReportPortError(const EComPort &error, const QString &portName, int lineNumber)
 {
     ReportError(error.message(), lineNumber);
-    if (const QString hint = PortErrorHint(error.errorCode(), portName); !hint.isEmpty())
+    if (const QString hint = PortErrorHint(error.errorCode(), portName, PortChoice::CommandLine);
+        !hint.isEmpty())
         printLine(hint);
 }
 
 void Tell(const QString &text)
 {
     printLine(QStringLiteral("orvane-send: ") + text);
+}
+
+void PrintOut(const QString &text)
+{
+    noteResult(std::fputs(text.toUtf8().constData(), stdout));
+    noteResult(std::fflush(stdout));
+}
+
+int OutputError()
+{
+    return outputError;
 }
 
 } // namespace Send

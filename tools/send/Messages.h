@@ -10,12 +10,25 @@ namespace Send {
 // "Error: " and the message, after "line N: " for a line of a script (lineNumber > 0).
 void ReportError(const QString &message, int lineNumber = 0);
 
+// What is wrong with a line of a script, in words of this program's own: "line N: " and
+// the text.
+void Report(const QString &text, int lineNumber);
+
 // A port error, and on a line of its own the plain word on its code that the window shows
 // beside it.
 void ReportPortError(const EComPort &error, const QString &portName, int lineNumber = 0);
 
 // Anything else worth a line on standard error, "orvane-send: " in front.
 void Tell(const QString &text);
+
+// Writes text to standard output and pushes it out at once: a script reading a dry run
+// through a pipe sees each line as it comes.
+void PrintOut(const QString &text);
+
+// The errno of the first write to standard output or standard error that failed (a pipe
+// whose reader has gone, a full disk), or 0. The program ends once it is set, after the
+// line being written.
+int OutputError();
 
 // The text with control characters shown as \xHH, so a line echoed from a script cannot
 // move the cursor or change the terminal.

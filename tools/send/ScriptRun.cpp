@@ -30,6 +30,11 @@ int RunScript(InputLines &input, const SendOptions &options, const LineSink &sin
     };
 
     for (;;) {
+        // Nothing can be told once the output fails: the script ends, after the line it was on.
+        if (OutputError() != 0) {
+            status = std::max<int>(status, SendFailed);
+            break;
+        }
         QString text;
         const InputLines::Next next = input.next(text);
         if (next == InputLines::Next::End || next == InputLines::Next::Stopped)
@@ -48,6 +53,12 @@ int RunScript(InputLines &input, const SendOptions &options, const LineSink &sin
         const std::optional<QStringList> words = ScriptLineWords(text);
         if (!words)
             continue;
+        if (next == InputLines::Next::Unterminated) {
+            // Perhaps 10 P 12 of a 10 P 123 whose producer died: never sent.
+            Report(QStringLiteral("no line end: the input may have been cut"), input.lineNumber());
+            failed(BadInput);
+            break;
+        }
 
         QByteArray line;
         try {

@@ -18,7 +18,7 @@ using LineSink = std::function<void(const QByteArray &line)>;
 int SendLine(const LineSink &sink, const QByteArray &line, const QString &portName, int lineNumber = 0);
 
 // Sends the script's lines in order until its end, the first line that cannot be sent
-// (every line with keepGoing) or a stop signal. Returns the exit status: BadInput when a
+// (every line with keepGoing), a failed write to the output or a stop signal. Returns the exit status: BadInput when a
 // line was no command, else SendFailed when one could not be sent, else AllSent.
 int RunScript(InputLines &input, const SendOptions &options, const LineSink &sink, const QString &portName,
               StopSignals &stopSignals);

@@ -114,7 +114,8 @@ Orvane motor control software sends them, on the port it keeps in its settings.
 
 Without a command it reads lines "ADDR CMD VALUE" from standard input and
 sends them in order; blank lines, and text from a word starting with #, are
-skipped. It stops at the first line that cannot be sent.
+skipped. It stops at the first line that cannot be sent. A last line without
+its line end is not sent: the input may have been cut inside it.
 
   --port NAME          the device (ttyUSB0, or a path), not the stored one
   --baud N             line rate in bits per second

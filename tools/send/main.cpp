@@ -1,6 +1,7 @@
 // orvane-send: sends command lines to a motor-controller node from the command line or a
 // script, as the window sends them, for benches run by scripts.
 #include "CommandWords.h"
+#include "FatalSignals.h"
 #include "InputLines.h"
 #include "Messages.h"
 #include "OrvaneVersion.h"
@@ -22,10 +23,14 @@ namespace {
 
 using namespace Send;
 
-void printOut(const QString &text)
+// A run whose output could not be written failed, whatever else it did.
+int withOutputChecked(int status)
 {
-    std::fputs(text.toUtf8().constData(), stdout);
-    std::fflush(stdout); // a script reading the dry run through a pipe sees each line at once
+    if (const int err = OutputError(); err != 0) {
+        Tell(QStringLiteral("cannot write the output: %1").arg(QString::fromLocal8Bit(std::strerror(err))));
+        return std::max<int>(status, SendFailed);
+    }
+    return status;
 }
 
 int run(const SendOptions &options, StopSignals &stopSignals)
@@ -42,7 +47,7 @@ int run(const SendOptions &options, StopSignals &stopSignals)
     }
 
     std::unique_ptr<PortLine> port;
-    LineSink sink = [](const QByteArray &line) { printOut(EscapedBytes(line) + u'\n'); };
+    LineSink sink = [](const QByteArray &line) { PrintOut(EscapedBytes(line) + u'\n'); };
     if (!options.dryRun) {
         port = std::make_unique<PortLine>(options.line);
         try {
@@ -78,6 +83,7 @@ int run(const SendOptions &options, StopSignals &stopSignals)
 
 int main(int argc, char *argv[])
 {
+    FatalSignals::Install(); // first: StopSignals takes SIGINT, SIGTERM and SIGHUP over
     QCoreApplication app(argc, argv); // the port notices arriving bytes through its events
     QCoreApplication::setApplicationName(QStringLiteral("orvane-send"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(OrvaneVersion));
@@ -89,12 +95,12 @@ int main(int argc, char *argv[])
         return BadInput;
     }
     if (options.help) {
-        printOut(UsageText());
-        return AllSent;
+        PrintOut(UsageText());
+        return withOutputChecked(AllSent);
     }
     if (options.version) {
-        printOut(QStringLiteral("orvane-send %1\n").arg(QString::fromLatin1(OrvaneVersion)));
-        return AllSent;
+        PrintOut(QStringLiteral("orvane-send %1\n").arg(QString::fromLatin1(OrvaneVersion)));
+        return withOutputChecked(AllSent);
     }
 
     StopSignals stopSignals;
@@ -111,5 +117,5 @@ int main(int argc, char *argv[])
         Tell(QStringLiteral("stopped by SIG%1; every line sent went whole").arg(QString::fromLatin1(sigabbrev_np(signo))));
         return 128 + signo;
     }
-    return status;
+    return withOutputChecked(status);
 }

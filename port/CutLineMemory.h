@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Which devices may hold the start of a line cut short: part of a line reached the device
+// and the rest never will. The mark is the device's, not a program's: whichever program
+// sends to that device next (another process, the window after a restart, a send through
+// another name of the same device) puts the line breaker first, and one whole line sent
+// clears it. A device is named by its identity (SerialDevice::Identity), which is the same
+// whatever path reached it.
+class CutLineMemory
+{
+public:
+    virtual ~CutLineMemory() = default;
+
+    virtual bool IsCut(const std::string &device) = 0;
+    virtual void SetCut(const std::string &device, bool cut) = 0;
+};
+
+// Where this system keeps the marks for this user's programs.
+CutLineMemory &SystemCutLineMemory();
