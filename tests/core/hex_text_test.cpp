@@ -1,6 +1,5 @@
 // The number field's text rules, without a widget.
 #include "HexText.h"
-#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +35,7 @@ TEST(TextToValue, ReadsDigitsAndWrapsWithoutError)
         {"G", 16, 16},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TextToValue(QString::fromLatin1(c.text), c.radix), c.value) << c.text << " radix " << c.radix;
+        EXPECT_EQ(TextToValue(c.text, c.radix), c.value) << c.text << " radix " << c.radix;
 }
 
 TEST(ValueToText, WritesUpperCaseDigitsWithoutLeadingZeros)
@@ -52,7 +51,7 @@ TEST(ValueToText, WritesUpperCaseDigitsWithoutLeadingZeros)
         {0xFFFFFFFFu, 10, "4294967295"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ValueToText(c.value, c.radix), QString::fromLatin1(c.text)) << c.value;
+        EXPECT_EQ(ValueToText(c.value, c.radix), c.text) << c.value;
 }
 
 TEST(ClampValue, KeepsEvery32BitNumberAndTestsTheRangeMinimumFirst)
@@ -117,7 +116,7 @@ TEST(IsValidText, AcceptsOnlyUpperCaseDigitsOfTheBaseInRange)
     };
     for (const auto &c : cases) {
         const Rules range{c.radix, c.validate, c.min, c.max};
-        EXPECT_EQ(IsValidText(QString::fromLatin1(c.text), range), c.valid)
+        EXPECT_EQ(IsValidText(c.text, range), c.valid)
             << '"' << c.text << "\" radix " << c.radix << " validate " << c.validate;
     }
 }
@@ -126,28 +125,28 @@ TEST(IsValidText, RefusesATextLongerThanTheFieldWhole)
 {
     // Leading zeros are no digits of the number, but the field holds only so many: a
     // longer text is no number the field could show, not a number cut short.
-    const QString longest = QString(MaxFieldLength - 2, u'0') + QStringLiteral("1F");
+    const std::string longest = std::string(MaxFieldLength - 2, '0') + "1F";
     EXPECT_TRUE(IsValidText(longest, Rules{}));
-    EXPECT_FALSE(IsValidText(u'0' + longest, Rules{}));
-    EXPECT_FALSE(IsValidText(QString(1 << 20, u'0'), Rules{}));
+    EXPECT_FALSE(IsValidText('0' + longest, Rules{}));
+    EXPECT_FALSE(IsValidText(std::string(1 << 20, '0'), Rules{}));
 }
 
 TEST(UpperCased, RaisesLettersOnlyAndKeepsEverythingElse)
 {
-    EXPECT_EQ(UpperCased(QStringLiteral("1f")), QStringLiteral("1F"));
-    EXPECT_EQ(UpperCased(QStringLiteral("zz g")), QStringLiteral("ZZ G")); // still refused as digits
-    EXPECT_EQ(UpperCased(QString::fromUtf8(" \u00e9\n09")), QString::fromUtf8(" \u00e9\n09"));
+    EXPECT_EQ(UpperCased("1f"), "1F");
+    EXPECT_EQ(UpperCased("zz g"), "ZZ G"); // still refused as digits
+    EXPECT_EQ(UpperCased(" \u00e9\n09"), " \u00e9\n09");
 }
 
 TEST(CandidateTexts, PredictTheTextEachEditLeaves)
 {
-    const QString t = QStringLiteral("12345");
-    EXPECT_EQ(TextAfterInsert(t, 2, 0, QStringLiteral("A")), QStringLiteral("12A345"));
-    EXPECT_EQ(TextAfterInsert(t, 1, 3, QStringLiteral("FF")), QStringLiteral("1FF5"));
+    const std::string t = "12345";
+    EXPECT_EQ(TextAfterInsert(t, 2, 0, "A"), "12A345");
+    EXPECT_EQ(TextAfterInsert(t, 1, 3, "FF"), "1FF5");
     EXPECT_EQ(TextAfterBackspace(t, 0, 0), t);                  // caret at the start
-    EXPECT_EQ(TextAfterBackspace(t, 3, 0), QStringLiteral("1245"));
-    EXPECT_EQ(TextAfterBackspace(t, 1, 2), QStringLiteral("145"));
-    EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), QStringLiteral("1234"));
+    EXPECT_EQ(TextAfterBackspace(t, 3, 0), "1245");
+    EXPECT_EQ(TextAfterBackspace(t, 1, 2), "145");
+    EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), "1234");
 }
 
 } // namespace

@@ -1,18 +1,18 @@
 // The value box's text to a number, and the command line built from the three parts.
-#include "QtPrinters.h"
-
 #include "CommandLine.h"
 #include "ValueConversion.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace Commands;
 
 namespace {
 
-std::optional<int32_t> converted(const QString &text)
+std::optional<int32_t> converted(const std::string &text)
 {
     try {
         return StrToInt(text);
@@ -51,7 +51,7 @@ TEST(StrToInt, ReadsDecimalAndPrefixedHexadecimal)
         {" -$7fffffff", -INT32_MAX},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(converted(QString::fromLatin1(c.text)), c.value) << '"' << c.text << '"';
+        EXPECT_EQ(converted(c.text), c.value) << '"' << c.text << '"';
     }
 }
 
@@ -63,14 +63,14 @@ TEST(StrToInt, RefusesEverythingElseNamingTheWholeText)
     };
     for (const char *text : cases) {
         try {
-            const int32_t value = StrToInt(QString::fromLatin1(text));
+            const int32_t value = StrToInt(text);
             ADD_FAILURE() << '"' << text << "\" converted to " << value;
         } catch (const EConvertError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid integer value").arg(QString::fromLatin1(text)));
+            EXPECT_EQ(e.message(), "'" + std::string(text) + "' is not a valid integer value");
         }
     }
-    EXPECT_FALSE(converted(QStringLiteral("\u0661\u0662"))) << "digits of other scripts are not digits";
-    EXPECT_FALSE(converted(QStringLiteral("\uFF11")));
+    EXPECT_FALSE(converted("\u0661\u0662")) << "digits of other scripts are not digits";
+    EXPECT_FALSE(converted("\uFF11"));
 }
 
 TEST(FormatCommandLine, WritesUpperCaseHexWithoutLeadingZeros)
@@ -90,8 +90,10 @@ TEST(FormatCommandLine, WritesUpperCaseHexWithoutLeadingZeros)
         {0xABC, 'I', 0xDEF, "ABC I DEF \r\n"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(FormatCommandLine(c.address, c.code, c.value), QByteArray(c.line)) << c.line;
-    EXPECT_EQ(FormatCommandLine(16, 'B', 200).toHex(' '), "31 30 20 42 20 43 38 20 0d 0a");
+        EXPECT_EQ(FormatCommandLine(c.address, c.code, c.value), c.line) << c.line;
+    const std::string line = FormatCommandLine(16, 'B', 200);
+    EXPECT_EQ(std::vector<unsigned char>(line.begin(), line.end()),
+              (std::vector<unsigned char>{0x31, 0x30, 0x20, 0x42, 0x20, 0x43, 0x38, 0x20, 0x0d, 0x0a}));
 }
 
 } // namespace
