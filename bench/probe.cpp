@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -65,16 +68,16 @@ double median(std::vector<double> v)
 
 void expectLine(PtyPair &pty, const std::string &bytes, const char *what)
 {
-    const std::string got = pty.read(qsizetype(bytes.size()), 3000).toStdString();
+    const std::string got = pty.read(bytes.size(), 3000);
     if (got != bytes)
         fail(std::string(what) + " reached the port as \"" + Printable(got) + "\", not \"" + Printable(bytes) + "\"");
 }
 
 void awaitPort(pid_t program, const std::function<bool()> &running, const PtyPair &pty)
 {
-    for (int waited = 0; !HoldsOpen(program, pty.slavePath().toStdString()); waited += 10) {
+    for (int waited = 0; !HoldsOpen(program, pty.slavePath()); waited += 10) {
         if (waited > 10000 || !running())
-            fail("the program did not open " + pty.slavePath().toStdString());
+            fail("the program did not open " + pty.slavePath());
         SleepMs(10);
     }
 }
@@ -83,7 +86,7 @@ void awaitPort(pid_t program, const std::function<bool()> &running, const PtyPai
 double timeFloor(PtyPair &pty)
 {
     const int64_t t0 = MonotonicNs();
-    WriteAll(pty.slaveFd(), QByteArray::fromStdString(Line));
+    WriteAll(pty.slaveFd(), Line);
     expectLine(pty, Line, "the floor's write");
     return double(MonotonicNs() - t0) / 1e3;
 }
@@ -109,12 +112,12 @@ struct Started {
 void startProgram(const Args &args, Started &s, const std::string &logPath, int terminal = -1)
 {
     for (const auto &[path, text] : args.files)
-        WriteTextFile(path, WithPty(Unescape(text), s.pty.slavePath().toStdString()));
+        WriteTextFile(path, WithPty(Unescape(text), s.pty.slavePath()));
     if (args.flag("settings"))
-        WriteSettingsFile(qEnvironmentVariable("XDG_CONFIG_HOME"), PortSettingsText(s.pty.slavePath()));
+        WriteSettingsFile(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "", PortSettingsText(s.pty.slavePath()));
     Child::Options options;
     for (const auto &a : args.program)
-        options.argv.push_back(WithPty(a, s.pty.slavePath().toStdString()));
+        options.argv.push_back(WithPty(a, s.pty.slavePath()));
     options.logPath = logPath;
     options.terminal = terminal;
     s.child = std::make_unique<Child>(options);
@@ -188,7 +191,7 @@ int runWindowed(const Args &args)
         }
         print("enter_us", median(enter));
         print("pty_floor_us", median(floor));
-        if (!s.pty.readAll(50).isEmpty())
+        if (!s.pty.readAll(50).empty())
             fail("unexpected bytes after the last line");
     }
     if (!child.running())
@@ -214,7 +217,7 @@ int runTty(const Args &args)
         SleepMs(gap);
         const double f = timeFloor(s.pty);
         SleepMs(gap);
-        keyboard.write(QByteArray::fromStdString(typed));
+        keyboard.write(typed);
         expectLine(s.pty, typed, "typing");
         SleepMs(5);
         const int64_t t0 = MonotonicNs();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +57,20 @@ inline std::string Joined(const std::vector<std::string> &words, std::string_vie
         text += words[i];
     }
     return text;
+}
+
+// A 32-bit integer as numbers typed or stored have always been read: decimal digits with an
+// optional sign, white space around them allowed.
+inline bool ParseInt32(std::string_view text, int32_t &number)
+{
+    text = Trimmed(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return false;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    return error == std::errc() && stop == end;
 }
 
 } // namespace AsciiText

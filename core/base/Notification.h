@@ -23,8 +23,8 @@ public:
     {
     public:
         Subscription() = default;
-        Subscription(std::weak_ptr<Slots> slots, std::shared_ptr<Slot> slot)
-            : m_slots(std::move(slots)), m_slot(std::move(slot))
+        Subscription(std::weak_ptr<Slots> all, std::shared_ptr<Slot> slot)
+            : m_slots(std::move(all)), m_slot(std::move(slot))
         {
         }
         Subscription(Subscription &&other) noexcept = default;
@@ -44,8 +44,8 @@ public:
             if (!m_slot)
                 return;
             m_slot->active = false;
-            if (const std::shared_ptr<Slots> slots = m_slots.lock())
-                std::erase(*slots, m_slot);
+            if (const std::shared_ptr<Slots> all = m_slots.lock())
+                std::erase(*all, m_slot);
             m_slot.reset();
         }
 

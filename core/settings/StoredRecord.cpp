@@ -3,7 +3,6 @@
 #include "AsciiText.h"
 #include "SettingsRecord.h"
 
-#include <charconv>
 #include <optional>
 
 namespace Settings {
@@ -30,7 +29,7 @@ std::optional<int32_t> integerOf(const RecordReader &values, std::string_view na
 {
     const StoredValue value = values.Value(name);
     int32_t number = 0;
-    if (value.kind == StoredValue::Kind::Text && ParseStoredInteger(value.text, number))
+    if (value.kind == StoredValue::Kind::Text && AsciiText::ParseInt32(value.text, number))
         return number;
     if (value.kind == StoredValue::Kind::Number && value.number >= INT32_MIN && value.number <= INT32_MAX)
         return static_cast<int32_t>(value.number);
@@ -38,18 +37,6 @@ std::optional<int32_t> integerOf(const RecordReader &values, std::string_view na
 }
 
 } // namespace
-
-bool ParseStoredInteger(std::string_view text, int32_t &number)
-{
-    text = AsciiText::Trimmed(text);
-    if (text.starts_with('+'))
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
-        return false;
-    const char *end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, number);
-    return error == std::errc() && stop == end;
-}
 
 bool ReadRecord(const RecordReader &values, TComSettings &settings)
 {

@@ -17,8 +17,4 @@ bool ReadRecord(const RecordReader &values, TComSettings &settings);
 // Writes the record in its order; CustomBaudRate only when the rate is Custom.
 void WriteRecord(RecordWriter &values, const TComSettings &settings);
 
-// A text as a 32-bit integer the way stored numbers have always been read: decimal digits
-// with an optional sign, white space around them allowed.
-bool ParseStoredInteger(std::string_view text, int32_t &number);
-
 } // namespace Settings
