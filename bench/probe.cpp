@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ modes:
   latency  Enter (XTEST) to the whole line read at the pty master, beside the bare pty
   tty      the same for a terminal program whose keyboard is a pty of its own (picocom):
            the line is typed first, then Enter sends "\r"
+  run      a program that sends "10 B C8 \r\n" to the pty and ends: exec to its end, its CPU
+           time and peak memory; it must end with status 0 and the line must arrive whole
 options:
   --settings        write orvane's settings under $XDG_CONFIG_HOME, naming the pty
   --file PATH TEXT  write TEXT to PATH before the start
@@ -236,6 +239,23 @@ int runTty(const Args &args)
     return 0;
 }
 
+int runToEnd(const Args &args)
+{
+    Started s;
+    startProgram(args, s, args.text("log", "/dev/null"));
+    Child &child = *s.child;
+    Child::Exit exit{};
+    if (!child.waitForExit(10000, exit))
+        fail("the program did not end within 10 s");
+    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0)
+        fail("the program ended with status " + std::to_string(exit.status));
+    expectLine(s.pty, "10 B C8 \r\n", "the program's line");
+    print("exit_ms", double(exit.endNs - child.execNs()) / 1e6);
+    print("run_cpu_ms", double(exit.cpuNs) / 1e6);
+    print("maxrss_kb", double(exit.maxRssKb));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -249,6 +269,8 @@ int main(int argc, char **argv)
         const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings"});
         if (args.mode == "tty")
             return runTty(args);
+        if (args.mode == "run")
+            return runToEnd(args);
         if (args.mode == "window" || args.mode == "latency")
             return runWindowed(args);
         throw std::invalid_argument("unknown mode " + args.mode);
