@@ -13,10 +13,14 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,6 +35,8 @@ modes:
   latency  Enter (XTEST) to the whole line read at the pty master, beside the bare pty
   tty      the same for a terminal program whose keyboard is a pty of its own (picocom):
            the line is typed first, then Enter sends "\r"
+  run      a program that sends "10 B C8 \r\n" to the pty and ends: exec to its end, its CPU
+           time and peak memory; it must end with status 0 and the line must arrive whole
 options:
   --settings        write orvane's settings under $XDG_CONFIG_HOME, naming the pty
   --file PATH TEXT  write TEXT to PATH before the start
@@ -65,16 +71,16 @@ double median(std::vector<double> v)
 
 void expectLine(PtyPair &pty, const std::string &bytes, const char *what)
 {
-    const std::string got = pty.read(qsizetype(bytes.size()), 3000).toStdString();
+    const std::string got = pty.read(bytes.size(), 3000);
     if (got != bytes)
         fail(std::string(what) + " reached the port as \"" + Printable(got) + "\", not \"" + Printable(bytes) + "\"");
 }
 
 void awaitPort(pid_t program, const std::function<bool()> &running, const PtyPair &pty)
 {
-    for (int waited = 0; !HoldsOpen(program, pty.slavePath().toStdString()); waited += 10) {
+    for (int waited = 0; !HoldsOpen(program, pty.slavePath()); waited += 10) {
         if (waited > 10000 || !running())
-            fail("the program did not open " + pty.slavePath().toStdString());
+            fail("the program did not open " + pty.slavePath());
         SleepMs(10);
     }
 }
@@ -83,7 +89,7 @@ void awaitPort(pid_t program, const std::function<bool()> &running, const PtyPai
 double timeFloor(PtyPair &pty)
 {
     const int64_t t0 = MonotonicNs();
-    WriteAll(pty.slaveFd(), QByteArray::fromStdString(Line));
+    WriteAll(pty.slaveFd(), Line);
     expectLine(pty, Line, "the floor's write");
     return double(MonotonicNs() - t0) / 1e3;
 }
@@ -109,12 +115,12 @@ struct Started {
 void startProgram(const Args &args, Started &s, const std::string &logPath, int terminal = -1)
 {
     for (const auto &[path, text] : args.files)
-        WriteTextFile(path, WithPty(Unescape(text), s.pty.slavePath().toStdString()));
+        WriteTextFile(path, WithPty(Unescape(text), s.pty.slavePath()));
     if (args.flag("settings"))
-        WriteSettingsFile(qEnvironmentVariable("XDG_CONFIG_HOME"), PortSettingsText(s.pty.slavePath()));
+        WriteSettingsFile(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "", PortSettingsText(s.pty.slavePath()));
     Child::Options options;
     for (const auto &a : args.program)
-        options.argv.push_back(WithPty(a, s.pty.slavePath().toStdString()));
+        options.argv.push_back(WithPty(a, s.pty.slavePath()));
     options.logPath = logPath;
     options.terminal = terminal;
     s.child = std::make_unique<Child>(options);
@@ -188,7 +194,7 @@ int runWindowed(const Args &args)
         }
         print("enter_us", median(enter));
         print("pty_floor_us", median(floor));
-        if (!s.pty.readAll(50).isEmpty())
+        if (!s.pty.readAll(50).empty())
             fail("unexpected bytes after the last line");
     }
     if (!child.running())
@@ -214,7 +220,7 @@ int runTty(const Args &args)
         SleepMs(gap);
         const double f = timeFloor(s.pty);
         SleepMs(gap);
-        keyboard.write(QByteArray::fromStdString(typed));
+        keyboard.write(typed);
         expectLine(s.pty, typed, "typing");
         SleepMs(5);
         const int64_t t0 = MonotonicNs();
@@ -233,6 +239,23 @@ int runTty(const Args &args)
     return 0;
 }
 
+int runToEnd(const Args &args)
+{
+    Started s;
+    startProgram(args, s, args.text("log", "/dev/null"));
+    Child &child = *s.child;
+    Child::Exit exit{};
+    if (!child.waitForExit(10000, exit))
+        fail("the program did not end within 10 s");
+    if (!WIFEXITED(exit.status) || WEXITSTATUS(exit.status) != 0)
+        fail("the program ended with status " + std::to_string(exit.status));
+    expectLine(s.pty, "10 B C8 \r\n", "the program's line");
+    print("exit_ms", double(exit.endNs - child.execNs()) / 1e6);
+    print("run_cpu_ms", double(exit.cpuNs) / 1e6);
+    print("maxrss_kb", double(exit.maxRssKb));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -246,6 +269,8 @@ int main(int argc, char **argv)
         const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings"});
         if (args.mode == "tty")
             return runTty(args);
+        if (args.mode == "run")
+            return runToEnd(args);
         if (args.mode == "window" || args.mode == "latency")
             return runWindowed(args);
         throw std::invalid_argument("unknown mode " + args.mode);

@@ -71,6 +71,7 @@ void table(const Figure &f, const std::vector<std::string> &programs)
 }
 
 struct Budget {
+    const char *program;
     const char *what;
     const char *metric;
     const char *floor; // a ratio to this program's figure; nullptr: an absolute limit
@@ -103,19 +104,25 @@ int main(int argc, char **argv)
     table({"cpu_ms_focused", "   CPU ms over the idle window", 1, nullptr}, windows);
     table({"enter_us", "4. Enter to the whole line at the port (us, medians of runs)", 1, "xlib-client"}, typists);
     table({"pty_floor_us", "   the bare pty in the same runs (us)", 1, nullptr}, typists);
+    const std::vector<std::string> senders = {"orvane-send", "c-sender"};
+    table({"exit_ms", "5. One line sent from the command line: exec to end (ms)", 1, "c-sender"}, senders);
+    table({"run_cpu_ms", "   its CPU time (ms)", 1, "c-sender"}, senders);
+    table({"maxrss_kb", "   peak resident memory (MiB)", MiB, "c-sender"}, senders);
 
     const Budget budgets[] = {
-        {"start <= 1.1 x widgets window", "map_ms", "qt-widgets", 1.1, 1, "ms"},
-        {"resident <= 1.05 x widgets window", "rss_kb", "qt-widgets", 1.05, MiB, "MiB"},
-        {"private <= 1.05 x widgets window", "anon_kb", "qt-widgets", 1.05, MiB, "MiB"},
-        {"Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
-        {"idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
-        {"idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
+        {"orvane", "start <= 1.1 x widgets window", "map_ms", "qt-widgets", 1.1, 1, "ms"},
+        {"orvane", "resident <= 1.05 x widgets window", "rss_kb", "qt-widgets", 1.05, MiB, "MiB"},
+        {"orvane", "private <= 1.05 x widgets window", "anon_kb", "qt-widgets", 1.05, MiB, "MiB"},
+        {"orvane", "Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
+        {"orvane", "idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
+        {"orvane", "idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
+        {"orvane-send", "send: start <= 2 x C sender", "exit_ms", "c-sender", 2, 1, "ms"},
+        {"orvane-send", "send: peak memory <= 2 x C sender", "maxrss_kb", "c-sender", 2, MiB, "MiB"},
     };
-    std::printf("\nBudgets for orvane (met when the median is within the limit)\n");
+    std::printf("\nBudgets for orvane and orvane-send (met when the median is within the limit)\n");
     int missed = 0;
     for (const Budget &b : budgets) {
-        std::vector<double> v = load("orvane", b.metric);
+        std::vector<double> v = load(b.program, b.metric);
         char figure[64] = "not measured";
         std::string ratio = "";
         bool met = false;

@@ -44,12 +44,13 @@ HolderScanTimes holderScanMs(int processes)
     makeProc(dir.filePath(QStringLiteral("proc")), processes, 100, device);
     QElapsedTimer clock;
     clock.start();
-    const DeviceHolderScan scan = DeviceHolders(device, dir.filePath(QStringLiteral("proc")));
+    const DeviceHolderScan scan = DeviceHolders(device.toStdString(), dir.filePath(QStringLiteral("proc")).toStdString());
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (scan.holders.size() != 1)
         std::fprintf(stderr, "scan_sizes: the holder was not found\n");
     clock.restart();
-    const DeviceHolderScan hint = DeviceHolders(device, dir.filePath(QStringLiteral("proc")), HintScanBudget);
+    const DeviceHolderScan hint =
+        DeviceHolders(device.toStdString(), dir.filePath(QStringLiteral("proc")).toStdString(), HintScanBudget);
     return {ms, double(clock.nsecsElapsed()) / 1e6, hint.complete};
 }
 
@@ -91,7 +92,7 @@ int main(int argc, char **argv)
     {
         QElapsedTimer clock;
         clock.start();
-        const DeviceHolderScan scan = DeviceHolders(QStringLiteral("/dev/null"));
+        const DeviceHolderScan scan = DeviceHolders("/dev/null");
         std::printf("  this machine's /proc: %.1f ms, %lld holding /dev/null\n", double(clock.nsecsElapsed()) / 1e6,
                     static_cast<long long>(scan.holders.size()));
     }

@@ -36,11 +36,11 @@ struct NodeView {
     std::vector<std::string> rejected;
 };
 
-NodeView parse(const QByteArray &bytes)
+NodeView parse(const std::string &bytes)
 {
     NodeView view;
     LineSplitter splitter;
-    std::vector<LineSplitter::Piece> pieces = splitter.feed(bytes.toStdString());
+    std::vector<LineSplitter::Piece> pieces = splitter.feed(bytes);
     if (auto rest = splitter.finish())
         pieces.push_back(*rest);
     for (const LineSplitter::Piece &piece : pieces)
@@ -65,7 +65,7 @@ protected:
     // fills and the line being written goes out in part. That orvane-send ends by its write
     // timeout, or by endingSignal while it waits. Returns what the node holds then; cutBytes
     // is how much of the last line went.
-    QByteArray cutALine(PtyPair &node, int &cutBytes, int endingSignal = 0)
+    std::string cutALine(PtyPair &node, int &cutBytes, int endingSignal = 0)
     {
         cutBytes = 0;
         // Where the terminal fills up is the kernel's; an address of another length moves
@@ -76,7 +76,7 @@ protected:
                 script += std::string(address) + " P " + std::to_string(value) + "\n";
             // No core file from an ending signal in the build folder.
             ChildProcess tool("/bin/bash", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"", SendPath, "--port",
-                                            node.slavePath().toStdString()});
+                                            node.slavePath()});
             tool.writeInput(script);
             tool.closeInput();
             if (endingSignal != 0) {
@@ -84,12 +84,12 @@ protected:
                 tool.signal(endingSignal);
             }
             const int status = tool.exitStatus(10000);
-            const QByteArray held = node.readAll();
+            const std::string held = node.readAll();
             std::smatch written;
             const std::regex timedOut("Error: Write timed out \\((\\d+) of (\\d+) bytes written\\)");
             if (endingSignal != 0) {
                 EXPECT_EQ(status, 128 + endingSignal) << tool.err();
-                cutBytes = static_cast<int>(held.size() - held.lastIndexOf('\n') - 1);
+                cutBytes = static_cast<int>(held.size() - held.rfind('\n') - 1);
             } else if (status == 1 && std::regex_search(tool.err(), written, timedOut)) {
                 cutBytes = std::stoi(written[1]);
             } else {
@@ -103,7 +103,7 @@ protected:
         return {};
     }
 
-    void storePort(const QString &port) { home.writeSettingsFile(PortSettingsText(port)); }
+    void storePort(const std::string &port) { home.writeSettingsFile(PortSettingsText(port)); }
     void clickPort() { QTest::mouseClick(form.btnStartStop, Qt::LeftButton); }
     void clickSend() { QTest::mouseClick(form.btnSend, Qt::LeftButton); }
     QString status() const { return form.StatusText->text(); }
@@ -118,15 +118,15 @@ TEST_F(CutLineTest, TheNextOrvaneSendRejectsTheCutLineAndSendsItsOwnAlone)
 {
     PtyPair node;
     int cutBytes = 0;
-    QByteArray received = cutALine(node, cutBytes);
+    std::string received = cutALine(node, cutBytes);
     ASSERT_GT(cutBytes, 0);
     const NodeView cut = parse(received);
     ASSERT_EQ(cut.rejected.size(), 1u) << "the cut line, so far";
 
-    ChildRun run = RunChild(SendPath, {"--port", node.slavePath().toStdString(), "10", "B", "200"});
+    ChildRun run = RunChild(SendPath, {"--port", node.slavePath(), "10", "B", "200"});
     EXPECT_EQ(run.status, 0) << run.err;
     received += node.readAll();
-    EXPECT_TRUE(received.endsWith("!\r\n10 B C8 \r\n")) << received.right(30).toStdString();
+    EXPECT_TRUE(received.ends_with("!\r\n10 B C8 \r\n")) << received.substr(received.size() - std::min<std::size_t>(30, received.size()));
 
     const NodeView after = parse(received);
     std::vector<std::string> expected = cut.accepted;
@@ -136,7 +136,7 @@ TEST_F(CutLineTest, TheNextOrvaneSendRejectsTheCutLineAndSendsItsOwnAlone)
     EXPECT_EQ(after.rejected[0], cut.rejected[0] + "!\r\n") << "the cut line, ended by the breaker";
 
     // A whole line cleared the mark: the next process sends its line alone.
-    run = RunChild(SendPath, {"--port", node.slavePath().toStdString(), "10", "B", "1"});
+    run = RunChild(SendPath, {"--port", node.slavePath(), "10", "B", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(node.readAll(), "10 B 1 \r\n");
 }
@@ -145,11 +145,11 @@ TEST_F(CutLineTest, ALineCutByAnEndingSignalIsGuardedToo)
 {
     PtyPair node;
     int cutBytes = 0;
-    QByteArray received = cutALine(node, cutBytes, SIGUSR1);
+    std::string received = cutALine(node, cutBytes, SIGUSR1);
     ASSERT_GT(cutBytes, 0);
     const NodeView cut = parse(received);
 
-    const ChildRun run = RunChild(SendPath, {"--port", node.slavePath().toStdString(), "10", "B", "200"});
+    const ChildRun run = RunChild(SendPath, {"--port", node.slavePath(), "10", "B", "200"});
     EXPECT_EQ(run.status, 0) << run.err;
     received += node.readAll();
     const NodeView after = parse(received);
@@ -163,7 +163,7 @@ TEST_F(CutLineTest, TheWindowRejectsTheCutLineOnItsDeviceOnly)
     PtyPair cutOn;
     PtyPair other;
     int cutBytes = 0;
-    QByteArray received = cutALine(cutOn, cutBytes);
+    std::string received = cutALine(cutOn, cutBytes);
     ASSERT_GT(cutBytes, 0);
     const NodeView cut = parse(received);
     ASSERT_EQ(cut.rejected.size(), 1u);

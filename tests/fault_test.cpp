@@ -8,7 +8,7 @@
 
 #include "ComMainForm.h"
 #include "HexEdits.h"
-#include "ComPort.h"
+#include "PosixComPort.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -37,6 +37,12 @@
 
 namespace {
 
+// A path of the kit's as Qt takes it.
+QString q(const std::string &path)
+{
+    return QString::fromStdString(path);
+}
+
 // How the probe program runs: as this user, as a user without rights to root's files,
 // or with no room to write a single byte (as on a full disk).
 enum class As { Me, Nobody, NoFileSpace };
@@ -50,7 +56,7 @@ public:
     {
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_home.path());
+        env.insert("XDG_CONFIG_HOME", q(m_home.path()));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         probe.setProcessEnvironment(env);
         QStringList command = QStringList{PORT_PROBE} + args;
@@ -79,16 +85,16 @@ protected:
         ASSERT_TRUE(ShowActive(form));
     }
 
-    void storePort(const QString &port)
+    void storePort(const std::string &port)
     {
-        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + "\nBaudRate=9600\n");
+        home.writeSettingsFile("[ComPort]\nPort=" + port + "\nBaudRate=9600\n");
     }
 
     void clickPort() { QTest::mouseClick(form.btnStartStop, Qt::LeftButton); }
     QString status() const { return form.StatusText->text(); }
     QByteArray settingsFile() const
     {
-        QFile f(home.settingsFile());
+        QFile f(q(home.settingsFile()));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
 
@@ -101,10 +107,10 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
 {
     // The stored port is a link, as /dev/serial/by-id names are; the device behind it goes
     // and comes back, as a replugged adapter does.
-    const QString link = home.path() + "/adapter";
+    const QString link = q(home.path()) + "/adapter";
     auto adapter = std::make_unique<PtyPair>();
-    ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
-    storePort(link);
+    ASSERT_TRUE(QFile::link(q(adapter->slavePath()), link));
+    storePort(link.toStdString());
     clickPort();
     ASSERT_EQ(status(), "Port opened well");
 
@@ -119,7 +125,7 @@ TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
 
     adapter = std::make_unique<PtyPair>();
     QFile::remove(link);
-    ASSERT_TRUE(QFile::link(adapter->slavePath(), link));
+    ASSERT_TRUE(QFile::link(q(adapter->slavePath()), link));
     clickPort();
     EXPECT_EQ(status(), "Port opened well");
     QTest::mouseClick(form.btnSend, Qt::LeftButton);
@@ -132,7 +138,7 @@ TEST_F(FaultTest, APortHeldByAnotherProcessIsBusyAndFreeOnceItDies)
     storePort(pty.slavePath());
     QProcess holder;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", q(home.path()));
     env.insert("QT_QPA_PLATFORM", "offscreen");
     holder.setProcessEnvironment(env);
     holder.start(PORT_PROBE, {"hold"});
@@ -155,10 +161,10 @@ TEST_F(FaultTest, ADeviceTheUserMayNotOpenIsRefusedWithCode13)
     As as = As::Me;
     if (geteuid() == 0) {
         // Root opens anything; the device stays root's while a user without rights tries.
-        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
         as = As::Nobody;
     } else {
-        ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0), 0);
+        ASSERT_EQ(chmod(pty.slavePath().c_str(), 0), 0);
     }
     EXPECT_EQ(probe.run(as, {"open"}), "Error: Unable to open com port (win error code: 13)");
 }
@@ -171,8 +177,8 @@ TEST_F(FaultTest, AUserWhoIsNotRootOpensAgainWhileTheNodeKeepsItsEndOpen)
     storePort(pty.slavePath());
     As as = As::Me;
     if (geteuid() == 0) {
-        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
-        ASSERT_EQ(chmod(QFile::encodeName(pty.slavePath()).constData(), 0666), 0);
+        ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
+        ASSERT_EQ(chmod(pty.slavePath().c_str(), 0666), 0);
         as = As::Nobody;
     }
     EXPECT_EQ(probe.run(as, {"reopen"}), "Port opened well");
@@ -180,12 +186,12 @@ TEST_F(FaultTest, AUserWhoIsNotRootOpensAgainWhileTheNodeKeepsItsEndOpen)
 
 TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
 {
-    QByteArray garbage;
+    std::string garbage;
     for (int i = 0; i < 4096; ++i)
         garbage += char((i * 7919) % 256);
     const struct {
         const char *what;
-        QByteArray contents;
+        std::string contents;
         const char *loadError; // nullptr: loads
         const char *port;      // the port after loading
         bool setAside;         // damaged, so the store keeps it beside before replacing it
@@ -194,7 +200,7 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         {"binary garbage", garbage, nullptr, "", true},
         {"garbage before a good group", garbage + "\n[ComPort]\nPort=ttyS3\n", nullptr, "ttyS3", true},
         // over 1 MB: damaged, and not read at all
-        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + QByteArray(10 << 20, 'x'), "Failed to load settings", "COM1",
+        {"10 MB of one line", "[ComPort]\nPort=ttyS3\n" + std::string(10 << 20, 'x'), "Failed to load settings", "COM1",
          true},
         {"duplicate keys: the last one holds", "[ComPort]\nPort=ttyS1\nPort=ttyS2\n", nullptr, "ttyS2", false},
         {"a comma in a text", "[ComPort]\nPort=a,b\n", nullptr, "a,b", false},
@@ -205,10 +211,10 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
     };
     for (const auto &c : cases) {
         home.writeSettingsFile(c.contents);
-        TComPort port;
+        PosixComPort port;
         QElapsedTimer clock;
         clock.start();
-        QString error;
+        std::string error;
         try {
             port.LoadSettings(WindowSettingsPath);
         } catch (const EComPort &e) {
@@ -222,14 +228,14 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         good.Port = "ttyGood0";
         port.SetSettings(good);
         EXPECT_NO_THROW(port.StoreSettings(WindowSettingsPath)) << c.what;
-        TComPort reader;
+        PosixComPort reader;
         EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath)) << c.what;
         EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
 
         // A file that could not be parsed is kept beside, as it was.
-        QFile aside(home.settingsFile() + ".damaged");
+        QFile aside(q(home.settingsFile() + ".damaged"));
         if (aside.open(QIODevice::ReadOnly)) {
-            EXPECT_EQ(aside.readAll(), c.contents) << c.what;
+            EXPECT_EQ(aside.readAll().toStdString(), c.contents) << c.what;
         }
         EXPECT_EQ(aside.exists(), c.setAside) << c.what;
         aside.remove();
@@ -240,7 +246,7 @@ TEST_F(FaultTest, ADamagedFileFailsEveryOpenAndEveryPortSettings)
 {
     // Its record names a port that opens: a load that missed the damage would open it.
     PtyPair pty;
-    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\n[Unclosed\n");
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\n[Unclosed\n");
     for (int click = 1; click <= 2; ++click) {
         clickPort();
         EXPECT_EQ(status(), "Error: Failed to load settings") << click;
@@ -255,10 +261,10 @@ TEST_F(FaultTest, ADamagedFileFailsEveryOpenAndEveryPortSettings)
 
 TEST_F(FaultTest, ADirectoryInTheWayReadsAsNothingStoredAndFailsToStore)
 {
-    ASSERT_TRUE(QDir().mkpath(home.settingsFile()));
+    ASSERT_TRUE(QDir().mkpath(q(home.settingsFile())));
     EXPECT_EQ(probe.run(As::Me, {"load"}), "loaded port=");
     EXPECT_EQ(probe.run(As::Me, {"store", "ttyS1"}), "Failed to store settings");
-    EXPECT_TRUE(QFileInfo(home.settingsFile()).isDir());
+    EXPECT_TRUE(QFileInfo(q(home.settingsFile())).isDir());
 }
 
 // Everything under a folder as the file system has it, links never followed and nothing
@@ -297,9 +303,9 @@ TEST_F(FaultTest, WhatIsNoSettingsFileOfTheUsersIsNeverReplacedAndNeverBlocks)
     const bool root = geteuid() == 0;
     const passwd *nobody = getpwnam("nobody");
     ASSERT_NE(nobody, nullptr);
-    const QString settings = home.settingsFile();
+    const QString settings = q(home.settingsFile());
     const QString folder = QFileInfo(settings).path();
-    const QString outside = home.path() + "/outside";
+    const QString outside = q(home.path()) + "/outside";
     const QByteArray theirs = "[ComPort]\nPort=ttyTheirs0\nBaudRate=2400\n";
 
     const auto makeFile = [](const QString &path, const QByteArray &contents) {
@@ -376,7 +382,7 @@ TEST_F(FaultTest, WhatIsNoSettingsFileOfTheUsersIsNeverReplacedAndNeverBlocks)
             ASSERT_TRUE(QDir().mkpath(folder));
             ASSERT_TRUE(QDir().mkpath(outside));
             // Open to the user without rights, so only the rules keep the files as they are.
-            ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+            ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
             ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0777), 0);
             ASSERT_EQ(chmod(QFile::encodeName(outside).constData(), 0777), 0);
             c.make(runAs);
@@ -387,7 +393,7 @@ TEST_F(FaultTest, WhatIsNoSettingsFileOfTheUsersIsNeverReplacedAndNeverBlocks)
                 for (const QString &name : {folder, outside})
                     ASSERT_EQ(::chown(QFile::encodeName(name).constData(), 0, 0), 0);
             }
-            const QMap<QString, QString> before = describeTree(home.path());
+            const QMap<QString, QString> before = describeTree(q(home.path()));
 
             QElapsedTimer clock;
             clock.start();
@@ -395,7 +401,7 @@ TEST_F(FaultTest, WhatIsNoSettingsFileOfTheUsersIsNeverReplacedAndNeverBlocks)
             EXPECT_EQ(probe.run(runAs, {"settings"}), (c.boxes + QStringList{"done"}).join('\n')) << what;
             EXPECT_EQ(probe.run(runAs, {"store", "ttyNew0"}), "Failed to store settings") << what;
             EXPECT_LT(clock.elapsed(), 9000) << what << ": nothing blocks";
-            EXPECT_EQ(describeTree(home.path()), before) << what << ": nothing replaced, nothing added";
+            EXPECT_EQ(describeTree(q(home.path())), before) << what << ": nothing replaced, nothing added";
         }
     }
 }
@@ -404,21 +410,21 @@ TEST_F(FaultTest, AFailedStoreLeavesThePreviousFileWhole)
 {
     home.writeSettingsFile("[ComPort]\nPort=ttyGood0\nBaudRate=19200\n");
     const QByteArray good = settingsFile();
-    const QString folder = QFileInfo(home.settingsFile()).path();
+    const QString folder = QFileInfo(q(home.settingsFile())).path();
 
     EXPECT_EQ(probe.run(As::NoFileSpace, {"store", "ttyNew0"}), "Failed to store settings");
     EXPECT_EQ(settingsFile(), good) << "full disk";
 
     if (geteuid() == 0) {
         // Read-only for the user who stores; root would write anyway.
-        ASSERT_EQ(chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
+        ASSERT_EQ(chmod(home.path().c_str(), 0755), 0);
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
         EXPECT_EQ(probe.run(As::Nobody, {"store", "ttyNew0"}), "Failed to store settings");
         EXPECT_EQ(settingsFile(), good) << "read-only folder";
         EXPECT_EQ(probe.run(As::Nobody, {"load"}), "loaded port=ttyGood0");
 
         // A file the user cannot read holds nothing for that user.
-        ASSERT_EQ(chmod(QFile::encodeName(home.settingsFile()).constData(), 0600), 0);
+        ASSERT_EQ(chmod(home.settingsFile().c_str(), 0600), 0);
         EXPECT_EQ(probe.run(As::Nobody, {"load"}), "loaded port=");
         ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0755), 0);
     }
@@ -465,7 +471,7 @@ TEST_F(FaultTest, ControlAndNonAsciiCharactersInTheValueAreNeverSent)
         PressReturnIn(form.cbValues->lineEdit());
         EXPECT_TRUE(status().startsWith("Error: '")) << text.toStdString();
     }
-    EXPECT_EQ(pty.readAll(50), QByteArray());
+    EXPECT_EQ(pty.readAll(50), std::string());
 }
 
 TEST_F(FaultTest, TheAddressFieldRefusesMoreThan255CharactersWhateverTheRoute)

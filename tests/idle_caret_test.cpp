@@ -44,7 +44,7 @@ class IdleCaretTest : public testing::TestWithParam<const char *>
 protected:
     void SetUp() override
     {
-        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\n");
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\n");
         emptySpanSleeps = qMin(sleepsDuring(300), sleepsDuring(300)); // no window shown, no caret
         caret.setRestAfter(RestAfter);
         ASSERT_TRUE(ShowActive(form));

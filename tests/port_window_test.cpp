@@ -7,7 +7,8 @@
 #include "PtyPair.h"
 
 #include "ComMainForm.h"
-#include "ComPort.h"
+#include "PosixComPort.h"
+#include "QtText.h"
 #include "ComSetupFrm.h"
 #include "ConnectionStatus.h"
 #include "PortHintLabel.h"
@@ -31,6 +32,8 @@
 
 namespace {
 
+using QtText::ToQString;
+
 class PortWindowTest : public testing::Test
 {
 public:
@@ -40,16 +43,22 @@ public:
         form->show();
     }
 
-    void storePort(const QString &port, const char *baudRate = "9600")
+    void storePort(const std::string &port, const char *baudRate = "9600")
     {
-        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + "\nBaudRate=" + baudRate
+        home.writeSettingsFile("[ComPort]\nPort=" + port + "\nBaudRate=" + baudRate
                                + "\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n");
     }
 
+    // A stored value as QSettings reads it, as earlier versions did; from a copy, since
+    // QSettings keeps what it parsed of a file by its name.
     QString stored(const char *key) const
     {
-        QSettings file(home.settingsFile(), QSettings::IniFormat);
-        return file.value(QStringLiteral("ComPort/") + key, "<missing>").toString();
+        const QString copy = ToQString(home.path()) + QStringLiteral("/read-%1.ini").arg(++m_reads);
+        if (!QFile::copy(ToQString(home.settingsFile()), copy))
+            return "<no file>";
+        const QString value = QSettings(copy, QSettings::IniFormat).value(QStringLiteral("ComPort/") + key, "<missing>").toString();
+        QFile::remove(copy);
+        return value;
     }
 
     QString status() const { return form->StatusText->text(); }
@@ -72,6 +81,7 @@ public:
     TempConfigHome home;
     PtyPair pty;
     std::unique_ptr<TfrmMain> form;
+    mutable int m_reads = 0;
 };
 
 TEST_F(PortWindowTest, ThePortButtonOpensClosesAndOpensAgain)
@@ -110,7 +120,7 @@ TEST_F(PortWindowTest, FailedOpensOnlyChangeTheStatus)
          "Error: Failed to load settings"},
         {"parity a pseudo-terminal drops",
          [](PortWindowTest &t) {
-             t.home.writeSettingsFile("[ComPort]\nPort=" + t.pty.slavePath().toUtf8() + "\nParity=Even\n");
+             t.home.writeSettingsFile("[ComPort]\nPort=" + t.pty.slavePath() + "\nParity=Even\n");
          },
          "Error: SetCommState function failed (win error code: 22)"},
     };
@@ -147,7 +157,7 @@ TEST_F(PortWindowTest, TheDialogsChoicesAreStoredAndUsedByTheNextOpen)
         dialog->accept();
     });
     EXPECT_EQ(stored("BaudRate"), "19200");
-    EXPECT_EQ(stored("Port"), pty.slavePath()) << "the virtual port stays listed and chosen";
+    EXPECT_EQ(stored("Port"), ToQString(pty.slavePath())) << "the virtual port stays listed and chosen";
 
     clickPort();
     EXPECT_EQ(status(), "Port opened well");
@@ -194,7 +204,7 @@ TEST_F(PortWindowTest, AFailedLoadIsToldAndTheDialogStillShows)
 
 TEST_F(PortWindowTest, AFailedStoreShowsTheDefaultErrorBox)
 {
-    QFile blocker(home.path() + "/Tarvelle"); // a file where the settings folder belongs
+    QFile blocker(ToQString(home.path()) + "/Tarvelle"); // a file where the settings folder belongs
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
@@ -219,14 +229,14 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
 
     PtyPair other;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->setEditText(other.slavePath()); // typed: the system does not list it
+        dialog->cbPort->setEditText(ToQString(other.slavePath())); // typed: the system does not list it
         dialog->accept();
     });
     EXPECT_EQ(caption(), "Stop");
     EXPECT_TRUE(form->btnSend->isEnabled());
     EXPECT_EQ(OpenError(pty.slavePath()), "") << "the first device was released";
     EXPECT_EQ(OpenError(other.slavePath()), "Unable to open com port (win error code: 16)");
-    EXPECT_EQ(stored("Port"), other.slavePath());
+    EXPECT_EQ(stored("Port"), ToQString(other.slavePath()));
 }
 
 TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
@@ -247,14 +257,14 @@ TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
     EXPECT_EQ(caption(), "Start");
     EXPECT_FALSE(form->btnSend->isEnabled());
     EXPECT_FALSE(form->ComPort->Connected());
-    EXPECT_EQ(stored("Port"), pty.slavePath()) << "nothing is stored after a failed dialog";
+    EXPECT_EQ(stored("Port"), ToQString(pty.slavePath())) << "nothing is stored after a failed dialog";
 }
 
 TEST_F(PortWindowTest, BytesFromTheNodeChangeNothingOnScreen)
 {
     storePort(pty.slavePath());
     clickPort();
-    pty.write(QByteArray(1000, 'n') + "\r\n");
+    pty.write(std::string(1000, 'n') + "\r\n");
     QTest::qWait(100);
     EXPECT_EQ(status(), "Port opened well");
     EXPECT_EQ(caption(), "Close port");
@@ -301,12 +311,12 @@ TEST_F(PortWindowTest, ACustomRateFromTheDialogIsStoredAndUsed)
 
 TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
 {
-    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8()
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath()
                            + "\nBaudRate=115200\nDataBits=8\nStopBits=2\nParity=None\nFlowControl=Hardware\n");
     EXPECT_EQ(connection(), "") << "closed";
     clickPort();
     EXPECT_EQ(status(), "Port opened well") << "the status text is as it was";
-    const QString shortName = pty.slavePath().mid(5); // pts/N: the device, under /dev
+    const QString shortName = ToQString(pty.slavePath()).mid(5); // pts/N: the device, under /dev
     EXPECT_EQ(connection(), shortName + " · 115200 8N2 RTS/CTS");
 
     runSettings([](TComSetupFrm *dialog) {
@@ -320,10 +330,10 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
 
     PtyPair other;
     runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->setEditText(other.slavePath());
+        dialog->cbPort->setEditText(ToQString(other.slavePath()));
         dialog->accept();
     });
-    EXPECT_EQ(connection(), other.slavePath().mid(5) + " · 9600 8N1") << "reopened on the new device";
+    EXPECT_EQ(connection(), ToQString(other.slavePath()).mid(5) + " · 9600 8N1") << "reopened on the new device";
 
     clickPort();
     EXPECT_EQ(connection(), "");
@@ -332,8 +342,8 @@ TEST_F(PortWindowTest, TheStatusBarShowsTheConnectionWhileThePortIsOpen)
     // tool tip keeps it whole.
     QTemporaryDir byId;
     const QString link = byId.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    ASSERT_TRUE(QFile::link(pty.slavePath(), link));
-    storePort(link);
+    ASSERT_TRUE(QFile::link(ToQString(pty.slavePath()), link));
+    storePort(QtText::ToUtf8(link));
     const int widthBefore = form->width();
     clickPort();
     ASSERT_EQ(status(), "Port opened well");
@@ -369,7 +379,7 @@ TEST_F(PortWindowTest, ALineSettingRefusedWhileOpenKeepsThePortOnItsOldLine)
     ASSERT_EQ(::tcgetattr(pty.slaveFd(), &line), 0);
     EXPECT_EQ(::cfgetospeed(&line), B9600) << "the old line";
     EXPECT_EQ(line.c_cflag & PARENB, 0u);
-    EXPECT_EQ(connection(), pty.slavePath().mid(5) + " · 9600 8N1");
+    EXPECT_EQ(connection(), ToQString(pty.slavePath()).mid(5) + " · 9600 8N1");
 }
 
 TEST_F(PortWindowTest, APartialLoadWhileOpenAppliesWhatWasReadThenTellsOfIt)
@@ -377,7 +387,7 @@ TEST_F(PortWindowTest, APartialLoadWhileOpenAppliesWhatWasReadThenTellsOfIt)
     storePort(pty.slavePath());
     clickPort();
     PtyPair other;
-    home.writeSettingsFile("[ComPort]\nPort=" + other.slavePath().toUtf8()
+    home.writeSettingsFile("[ComPort]\nPort=" + other.slavePath()
                            + "\nBaudRate=Custom\nCustomBaudRate=fast\nParity=Odd\n");
 
     QString captionAtTheMessage;
@@ -406,7 +416,7 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
 {
     // A program elsewhere holds the port: the hint names it.
     QProcess holder;
-    holder.setStandardInputFile(pty.slavePath());
+    holder.setStandardInputFile(ToQString(pty.slavePath()));
     holder.start("sleep", {"30"});
     ASSERT_TRUE(holder.waitForStarted());
     storePort(pty.slavePath());
@@ -443,7 +453,7 @@ TEST_F(PortWindowTest, AHintOnThePortGoesOnceAnotherPortIsChosen)
     EXPECT_EQ(hint(), "No port is chosen: choose one in Port Settings.") << "OK on the same port: it still holds";
 
     runSettings([this](TComSetupFrm *dialog) {
-        dialog->cbPort->setEditText(pty.slavePath());
+        dialog->cbPort->setEditText(ToQString(pty.slavePath()));
         dialog->accept();
     });
     EXPECT_EQ(hint(), "") << "a port is chosen now";

@@ -59,9 +59,9 @@ protected:
     {
         if (!x.running())
             GTEST_SKIP() << "no Xvfb to run the program on (scripts/setup installs it)";
-        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\n");
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\n");
         QProcessEnvironment env = x.environment();
-        env.insert("XDG_CONFIG_HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(home.path()));
         program.setProcessEnvironment(env);
         program.start(ORVANE_BINARY);
         ASSERT_TRUE(program.waitForStarted());
@@ -97,7 +97,13 @@ protected:
 
     QString storedBaudRate() const
     {
-        return QSettings(home.settingsFile(), QSettings::IniFormat).value("ComPort/BaudRate").toString();
+        // From a copy: QSettings keeps what it parsed of a file by its name.
+        const QString copy = QString::fromStdString(home.path()) + QStringLiteral("/read-%1.ini").arg(++reads);
+        if (!QFile::copy(QString::fromStdString(home.settingsFile()), copy))
+            return QStringLiteral("<no file>");
+        const QString rate = QSettings(copy, QSettings::IniFormat).value("ComPort/BaudRate").toString();
+        QFile::remove(copy);
+        return rate;
     }
 
     XServer x;
@@ -106,6 +112,7 @@ protected:
     PtyPair pty;
     QProcess program;
     XWindowId window = 0;
+    mutable int reads = 0;
 };
 
 TEST_F(ProgramTest, ClickOpenPressEnterAndTheNodeGetsTheLine)
@@ -156,7 +163,7 @@ TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
     driver->focus(window);
     const struct {
         const char *key;
-        QByteArray sent;
+        std::string sent;
     } cases[] = {
         {"KP_Enter", "10 P 0 \r\n"},
         {"shift+Return", ""},
@@ -166,7 +173,7 @@ TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
     };
     for (const auto &c : cases) {
         driver->keys({c.key});
-        EXPECT_EQ(pty.read(9, c.sent.isEmpty() ? 300 : 5000), c.sent) << c.key;
+        EXPECT_EQ(pty.read(9, c.sent.empty() ? 300 : 5000), c.sent) << c.key;
     }
     endAndExpectClean();
 }
@@ -176,7 +183,7 @@ TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)
 // apart under XOFF cost one write timeout, and nothing of them goes out at XON.
 TEST_F(ProgramTest, EnterPressesMadeWhileAWriteIsHeldAreDropped)
 {
-    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\nFlowControl=Software\n");
+    home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\nFlowControl=Software\n");
     click("btnStartStop");
     ASSERT_TRUE(heldWithin5s(pty));
     driver->focus(window);
@@ -230,9 +237,9 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
     // A signal closes the dialog or the box as if cancelled; Cancel stores, a signal must not.
     const struct {
         const char *what;
-        QByteArray contents;
+        std::string contents;
     } cases[] = {
-        {"the setup dialog", "[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=19200\n"},
+        {"the setup dialog", "[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=19200\n"},
         // a custom rate without its number cannot be loaded: the box shows
         {"the \"Cannot load port settings\" box", "[ComPort]\nPort=ttyMine0\nBaudRate=Custom\n"},
     };
@@ -250,9 +257,9 @@ TEST_F(ProgramTest, ASignalWhileTheSettingsAreAskedForStoresNothing)
         ASSERT_TRUE(watcher.waitForMap(static_cast<pid_t>(program.processId()), running, 5000))
             << c.what << " did not show";
         endAndExpectClean();
-        QFile file(home.settingsFile());
+        QFile file(QString::fromStdString(home.settingsFile()));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.contents) << c.what;
+        EXPECT_EQ(file.readAll().toStdString(), c.contents) << c.what;
     }
 }
 

@@ -7,7 +7,7 @@
 
 #include "ComMainForm.h"
 #include "HexEdits.h"
-#include "ComPort.h"
+#include "PosixComPort.h"
 #include "ValueConversion.h"
 
 #include <QAbstractButton>
@@ -42,7 +42,7 @@ protected:
 
     void openPort(const char *flowControl = "None")
     {
-        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\nFlowControl="
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\nFlowControl="
                                + flowControl + "\n");
         QTest::mouseClick(form.btnStartStop, Qt::LeftButton);
         ASSERT_EQ(status(), "Port opened well");
@@ -72,7 +72,8 @@ TEST_F(SendTest, TheDefaultsSendParameterZeroToNode10)
 {
     openPort();
     QTest::mouseClick(form.btnSend, Qt::LeftButton);
-    EXPECT_EQ(pty.read(9).toHex(' '), "31 30 20 50 20 30 20 0d 0a");
+    const std::string line = pty.read(9);
+    EXPECT_EQ(QByteArray::fromStdString(line).toHex(' '), "31 30 20 50 20 30 20 0d 0a");
     EXPECT_EQ(status(), "Command sent");
     EXPECT_EQ(history(), QStringList({"0"}));
 }
@@ -105,12 +106,12 @@ TEST_F(SendTest, EachValueTextSendsItsNumberOrNothing)
     for (const auto &c : cases) {
         typeValue(QString::fromLatin1(c.text));
         PressReturnIn(form.cbValues->lineEdit());
-        const QByteArray sent = pty.readAll(30);
+        const std::string sent = pty.readAll(30);
         if (c.line) {
-            EXPECT_EQ(sent, QByteArray(c.line)) << '"' << c.text << '"';
+            EXPECT_EQ(sent, std::string(c.line)) << '"' << c.text << '"';
             EXPECT_EQ(status(), "Command sent") << c.text;
         } else {
-            EXPECT_EQ(sent, QByteArray()) << '"' << c.text << '"';
+            EXPECT_EQ(sent, std::string()) << '"' << c.text << '"';
             EXPECT_EQ(status(), QStringLiteral("Error: '%1' is not a valid integer value").arg(c.text));
         }
     }
@@ -187,7 +188,7 @@ TEST_F(SendTest, EveryAddressUpToFFFFFFFFReachesItsOwnNode)
             form.niAddress->selectAll();
             QTest::keyClicks(form.niAddress, QString::fromLatin1(address));
             r.send();
-            EXPECT_EQ(pty.readAll(30), QByteArray(address) + " P 0 \r\n") << r.route;
+            EXPECT_EQ(pty.readAll(30), std::string(address) + " P 0 \r\n") << r.route;
             EXPECT_EQ(form.niAddress->text(), address) << r.route;
         }
     }
@@ -229,11 +230,12 @@ TEST_F(SendTest, ATextTooLongForItsFieldIsRefusedWholeNeverCutAndSent)
 TEST_F(SendTest, EveryCommandSendsItsCode)
 {
     openPort();
-    QByteArray codes;
+    std::string codes;
     for (int row = 0; row < 6; ++row) {
         form.rgCommandItems->button(row)->setChecked(true);
         PressReturnIn(form.rgCommandItems->button(row));
-        codes += pty.readAll(30).mid(3, 1);
+        const std::string line = pty.readAll(30);
+        codes += line.size() > 3 ? line.substr(3, 1) : std::string();
     }
     EXPECT_EQ(codes, "PIMABL");
 }

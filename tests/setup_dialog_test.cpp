@@ -5,6 +5,7 @@
 
 #include "ComSetupFrm.h"
 #include "PortNames.h"
+#include "QtText.h"
 #include "SettingsRecord.h"
 
 #include <QComboBox>
@@ -40,6 +41,7 @@ TPortBox::Lister listing(const QStringList &systemPorts, const QString &currentP
 TEST(SetupPortList, SortsWithoutCaseAndAlwaysHoldsTheCurrentPort)
 {
     PtyPair pty;
+    const QString ptyPath = QtText::ToQString(pty.slavePath());
     const struct {
         const char *what;
         QString current;
@@ -49,8 +51,8 @@ TEST(SetupPortList, SortsWithoutCaseAndAlwaysHoldsTheCurrentPort)
          {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
         {"listed already, in another case", "TTYACM0",
          {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
-        {"a pseudo-terminal the system does not list", pty.slavePath(),
-         {{pty.slavePath(), "", true}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
+        {"a pseudo-terminal the system does not list", ptyPath,
+         {{ptyPath, "", true}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
           {"ttyS2", "", true}}},
         {"an adapter that is unplugged", "ttyUSB7",
          {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true},
@@ -72,9 +74,9 @@ TEST(SetupPortList, SortsWithoutCaseAndAlwaysHoldsTheCurrentPort)
 class ByIdFolderTest : public testing::Test
 {
 public:
-    void link(const QString &target, const QString &name)
+    void link(const std::string &target, const QString &name)
     {
-        ASSERT_TRUE(QFile::link(target, folder.filePath(name))) << name.toStdString();
+        ASSERT_TRUE(QFile::link(QtText::ToQString(target), folder.filePath(name))) << name.toStdString();
     }
 
     QTemporaryDir folder;
@@ -92,11 +94,11 @@ TEST_F(ByIdFolderTest, LinksAreOfferedWithTheAdapterTheyLeadTo)
     plain.close();
 
     const QList<Adapter> adapters = {
-        {first.slavePath(), "FTDI", "FT232R USB UART", "A50285BI"},
+        {QtText::ToQString(first.slavePath()), "FTDI", "FT232R USB UART", "A50285BI"},
         {"/dev/ttyUSB5", "Prolific", "USB-Serial", ""},
     };
-    const QString firstNow = QFileInfo(first.slavePath()).fileName();
-    const QString secondNow = QFileInfo(second.slavePath()).fileName();
+    const QString firstNow = QFileInfo(QtText::ToQString(first.slavePath())).fileName();
+    const QString secondNow = QFileInfo(QtText::ToQString(second.slavePath())).fileName();
     const QList<PortChoice> links = LinksIn(folder.path(), adapters);
     EXPECT_EQ(links, QList<PortChoice>({
                          {folder.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
@@ -129,7 +131,7 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     current.StopBits = sbTwo;
     current.Parity.Bits = prSpace;
     ApplyFlowControl(fcSoftware, current.FlowControl);
-    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB1"}, current.Port));
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB1"}, QtText::ToQString(current.Port)));
 
     EXPECT_EQ(dialog.windowTitle(), "Setup");
     EXPECT_EQ(dialog.findChild<QGroupBox *>()->title(), " Settings ");
@@ -155,7 +157,7 @@ TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
     current.CustomBaudRate = 31250;
     current.FlowControl.ControlRTS = rtsEnable; // a combination that reads as Custom
     current.FlowControl.ControlDTR = dtrDisable;
-    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, current.Port));
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, QtText::ToQString(current.Port)));
     EXPECT_EQ(dialog.cbPort->currentText(), "ttyUSB9");
     EXPECT_EQ(dialog.lblPortInfo->text(), "not present");
     EXPECT_EQ(dialog.cbFlowControl->currentText(), "Custom");
@@ -187,7 +189,7 @@ TEST(SetupDialog, ATypedPathIsThePortName)
 {
     TComSettings current;
     current.Port = "ttyS0";
-    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, current.Port));
+    TComSetupFrm dialog(current, listing({"ttyS0", "ttyUSB0"}, QtText::ToQString(current.Port)));
     ASSERT_TRUE(dialog.cbPort->isEditable());
 
     const struct {
@@ -212,7 +214,7 @@ TEST(SetupDialog, TheListIsReadAgainEachTimeItDropsDown)
     QStringList plugged = {"ttyS0"};
     TComSettings current;
     current.Port = "ttyS0";
-    TComSetupFrm dialog(current, [&] { return SetupPortList(plugged, {}, {}, current.Port); });
+    TComSetupFrm dialog(current, [&] { return SetupPortList(plugged, {}, {}, QtText::ToQString(current.Port)); });
     dialog.show();
     EXPECT_EQ(dialog.cbPort->count(), 1);
 

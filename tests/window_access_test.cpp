@@ -28,7 +28,7 @@ class WindowAccessTest : public testing::Test
 protected:
     void SetUp() override
     {
-        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath().toUtf8() + "\nBaudRate=9600\n");
+        home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\n");
         form = std::make_unique<TfrmMain>();
         ASSERT_TRUE(ShowActive(*form));
         form->niAddress->setFocus();

@@ -6,7 +6,8 @@
 #include "ComMainForm.h"
 #include "WindowPlacement.h"
 #include "HexEdits.h"
-#include "ComPort.h"
+#include "PosixComPort.h"
+#include "QtText.h"
 #include "ConfigHome.h"
 #include "ConnectionStatus.h"
 #include "EComPort.h"
@@ -239,9 +240,9 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
 {
     TempConfigHome home;
     PtyPair pty;
-    const QByteArray flowControl = "\nBaudRate=115200\nFlowControl=Software\n";
-    const auto storePort = [&](const QString &port) {
-        home.writeSettingsFile("[ComPort]\nPort=" + port.toUtf8() + flowControl);
+    const std::string flowControl = "\nBaudRate=115200\nFlowControl=Software\n";
+    const auto storePort = [&](const std::string &port) {
+        home.writeSettingsFile("[ComPort]\nPort=" + port + flowControl);
     };
     const auto clickPort = [&] { QTest::mouseClick(form->btnStartStop, Qt::LeftButton); };
     // A status as the window sets it, which clears the hint.
@@ -254,7 +255,7 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
     std::vector<std::unique_ptr<QProcess>> holders;
     for (int i = 0; i < 3; ++i) {
         holders.push_back(std::make_unique<QProcess>());
-        holders.back()->setStandardInputFile(pty.slavePath());
+        holders.back()->setStandardInputFile(QtText::ToQString(pty.slavePath()));
         holders.back()->start("sleep", {"30"});
         ASSERT_TRUE(holders.back()->waitForStarted());
     }
@@ -264,7 +265,7 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
             h->waitForFinished();
         }
     });
-    TComPort otherOwner;
+    PosixComPort otherOwner;
     TComSettings taken;
     taken.Port = pty.slavePath();
     otherOwner.SetSettings(taken);
@@ -277,7 +278,7 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
         {"idle", [] {}},
         {"no such port (hint)", [&] { storePort("ttyNoSuchAdapter9"); clickPort(); }},
         {"no permission (hint)",
-         [&] { form->ComPortLost(EComPort(QStringLiteral("Unable to open com port"), EACCES)); }},
+         [&] { form->ComPortLost(EComPort("Unable to open com port", EACCES)); }},
         {"in use by four (hint)", [&] { storePort(pty.slavePath()); clickPort(); }},
         {"the longest error", [&] { show(LongestStatuses[0]); }},
         {"open, flow control on", [&] { otherOwner.Close(); storePort(pty.slavePath()); clickPort(); }},
@@ -307,7 +308,7 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
             heard += " " + form->StatusHint->text();
         EXPECT_EQ(QAccessible::queryAccessibleInterface(form->StatusText)->text(QAccessible::Name), heard);
         if (form->ComPort->Connected()) {
-            EXPECT_EQ(form->ConnectionStatus->text(), pty.slavePath().mid(5) + " · 115200 8N1 XON/XOFF");
+            EXPECT_EQ(form->ConnectionStatus->text(), QtText::ToQString(pty.slavePath()).mid(5) + " · 115200 8N1 XON/XOFF");
             EXPECT_LE(form->ConnectionStatus->fontMetrics().horizontalAdvance(form->ConnectionStatus->text()),
                       form->ConnectionStatus->contentsRect().width());
         }

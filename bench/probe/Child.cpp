@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,30 @@ bool Child::running()
     if (waitid(P_PID, id_t(m_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
         return false;
     return info.si_pid == 0;
+}
+
+bool Child::waitForExit(int timeoutMs, Exit &exit)
+{
+    if (m_reaped)
+        return false;
+    const int64_t deadline = MonotonicNs() + int64_t(timeoutMs) * 1'000'000;
+    while (running()) {
+        if (MonotonicNs() > deadline)
+            return false;
+        usleep(100);
+    }
+    const int64_t endNs = MonotonicNs();
+    // Anything it left in its group goes with it, while the leader's id is still its own.
+    kill(-m_pid, SIGKILL);
+    int status = 0;
+    rusage usage{};
+    wait4(m_pid, &status, 0, &usage);
+    m_reaped = true;
+    forget(m_pid);
+    const int64_t cpuUs = (int64_t(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000
+                          + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+    exit = {status, endNs, usage.ru_maxrss, cpuUs * 1000};
+    return true;
 }
 
 void Child::stop()

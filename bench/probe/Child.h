@@ -35,6 +35,17 @@ public:
     // SIGTERM to the group, SIGKILL after a grace period; reaps the child.
     void stop();
 
+    // How a program that ends by itself ended: its status, when it was seen to end, and
+    // what it used (wait4's count).
+    struct Exit {
+        int status;       // as waitpid gives it
+        int64_t endNs;    // seen within 0.1 ms of its end
+        long maxRssKb;    // peak resident memory
+        int64_t cpuNs;    // user and system time
+    };
+    // Waits up to timeoutMs for the program to end and reaps it; false when it still runs.
+    bool waitForExit(int timeoutMs, Exit &exit);
+
 private:
     pid_t m_pid = -1;
     int64_t m_execNs = 0;

@@ -63,7 +63,7 @@ session_write_settings() {
 
 # Starts the tool and sets $window to its window's id once it shows.
 session_start_tool() {
-  "$build_dir"/app/orvane 2>"$session_dir/orvane.log" &
+  "$build_dir"/frontends/qt/window/orvane 2>"$session_dir/orvane.log" &
   tool_pid=$!
   session_pids+=("$tool_pid")
   window=$("$kit" window 'Orvane motor control software') || window=""

@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ParsedLine parsed = Parse(line);
     check(parsed.ok() == modelAccepts(line));
     if (parsed.ok()) {
-        const QByteArray written = FormatCommandLine(parsed.command.address, parsed.command.code,
-                                                     parsed.command.signedValue());
-        check(written.toStdString() == line);
+        const std::string written = FormatCommandLine(parsed.command.address, parsed.command.code,
+                                                      parsed.command.signedValue());
+        check(written == line);
     } else {
         check(parsed.offset <= line.size());
         check(!FaultText(parsed.fault).empty());

@@ -85,36 +85,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::string text = in.rest();
     if (text.size() > MaxFieldLength)
         text.resize(MaxFieldLength);
-    const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 
-    check(TextToValue(qtext, range.radix) == modelValue(text, range.radix));
-    check(IsValidText(qtext, range) == modelValid(text, range));
+    check(TextToValue(text, range.radix) == modelValue(text, range.radix));
+    check(IsValidText(text, range) == modelValid(text, range));
 
     // Writing a number and reading it back gives the clamped number, in digits the field accepts.
     const uint32_t clamped = ClampValue(number, range);
     check(range.validate || clamped == number);
     if (range.validate && range.minValue <= range.maxValue)
         check(int64_t(clamped) >= range.minValue && int64_t(clamped) <= range.maxValue);
-    const QString digits = ValueToText(clamped, range.radix);
+    const std::string digits = ValueToText(clamped, range.radix);
     check(TextToValue(digits, range.radix) == clamped);
-    check(digits == QLatin1String("0") || !digits.startsWith(u'0'));
+    check(digits == "0" || !digits.starts_with('0'));
     check(IsValidText(digits, Rules{range.radix, false, 0, 0}));
-    check(UpperCased(qtext).toLatin1().toStdString() == modelUpperCased(text));
+    check(UpperCased(text) == modelUpperCased(text));
 
     // The guards' candidate texts are plain string edits.
     const int start = std::min<int>(selStart, static_cast<int>(text.size()));
     const int length = std::min<int>(selLength, static_cast<int>(text.size()) - start);
     std::string removed = text;
     removed.erase(static_cast<size_t>(start), static_cast<size_t>(length));
-    check(TextAfterRemovingSelection(qtext, start, length).toLatin1().toStdString() == removed);
+    check(TextAfterRemovingSelection(text, start, length) == removed);
     std::string inserted = removed;
     inserted.insert(static_cast<size_t>(start), "7F");
-    check(TextAfterInsert(qtext, start, length, QStringLiteral("7F")).toLatin1().toStdString() == inserted);
+    check(TextAfterInsert(text, start, length, "7F") == inserted);
     std::string backspaced = text;
     if (length > 0)
         backspaced = removed;
     else if (start > 0)
         backspaced.erase(static_cast<size_t>(start - 1), 1);
-    check(TextAfterBackspace(qtext, start, length).toLatin1().toStdString() == backspaced);
+    check(TextAfterBackspace(text, start, length) == backspaced);
     return 0;
 }

@@ -2,11 +2,10 @@
 // leaves only valid choices set, and what it loaded survives a store and a load unchanged.
 #include "ConfigHome.h"
 
-#include "ComPort.h"
+#include "PosixComPort.h"
 #include "SettingsRecord.h"
 
-#include <QFile>
-
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Settings;
@@ -35,14 +34,14 @@ bool validChoices(const TComSettings &s)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    home().writeSettingsFile(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    home().writeSettingsFile(std::string(reinterpret_cast<const char *>(data), size));
 
-    TComPort port;
+    PosixComPort port;
     bool loaded = true;
     try {
         port.LoadSettings(WindowSettingsPath);
     } catch (const EComPort &e) {
-        check(e.message() == QLatin1String("Failed to load settings"));
+        check(e.message() == "Failed to load settings");
         loaded = false;
     }
     check(validChoices(port.Settings()));
@@ -50,13 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
 
     port.StoreSettings(WindowSettingsPath);
-    TComPort again;
+    PosixComPort again;
     again.LoadSettings(WindowSettingsPath);
     const TComSettings &a = port.Settings();
     const TComSettings &b = again.Settings();
     check(a.Port == b.Port && a.BaudRate == b.BaudRate && a.DataBits == b.DataBits && a.StopBits == b.StopBits
           && a.Parity.Bits == b.Parity.Bits && FlowControlOf(a.FlowControl) == FlowControlOf(b.FlowControl));
     check(a.BaudRate != brCustom || a.CustomBaudRate == b.CustomBaudRate);
-    QFile::remove(home().settingsFile() + ".damaged");
+    std::remove((home().settingsFile() + ".damaged").c_str());
     return 0;
 }

@@ -56,12 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string text(reinterpret_cast<const char *>(data), size);
     // Bytes past ASCII are never digits, spaces or signs: they stand for any other character.
-    const QString qtext = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     std::optional<int32_t> got;
     try {
-        got = StrToInt(qtext);
+        got = StrToInt(text);
     } catch (const EConvertError &e) {
-        if (e.message() != QStringLiteral("'%1' is not a valid integer value").arg(qtext))
+        if (e.message() != "'" + text + "' is not a valid integer value")
             std::abort();
     }
     if (got != model(text))

@@ -1,41 +1,56 @@
 #include "ConfigHome.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
-QString SettingsFileUnder(const QString &configHome)
+std::string SettingsFileUnder(const std::string &configHome)
 {
-    return configHome + QStringLiteral("/Tarvelle/Orvane.ini");
+    return configHome + "/Tarvelle/Orvane.ini";
 }
 
-QByteArray PortSettingsText(const QString &port)
+std::string PortSettingsText(const std::string &port)
 {
-    return "[ComPort]\nPort=" + port.toUtf8()
-           + "\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n";
+    return "[ComPort]\nPort=" + port + "\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n";
 }
 
-void WriteSettingsFile(const QString &configHome, const QByteArray &contents)
+void WriteSettingsFile(const std::string &configHome, const std::string &contents)
 {
-    const QString file = SettingsFileUnder(configHome);
-    QDir().mkpath(QFileInfo(file).path());
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(contents) != contents.size())
-        throw std::runtime_error("cannot write " + file.toStdString());
+    const std::filesystem::path file = SettingsFileUnder(configHome);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out.write(contents.data(), static_cast<std::streamsize>(contents.size())).flush())
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+TempFolder::TempFolder(const std::string &prefix)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a folder like " + pattern);
+    m_path = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
 }
 
 TempConfigHome::TempConfigHome()
-    : m_previous(qgetenv("XDG_CONFIG_HOME")), m_hadPrevious(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
 {
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    const char *previous = std::getenv("XDG_CONFIG_HOME");
+    m_hadPrevious = previous != nullptr;
+    m_previous = previous ? previous : "";
+    ::setenv("XDG_CONFIG_HOME", m_dir.path().c_str(), 1);
 }
 
 TempConfigHome::~TempConfigHome()
 {
     if (m_hadPrevious)
-        qputenv("XDG_CONFIG_HOME", m_previous);
+        ::setenv("XDG_CONFIG_HOME", m_previous.c_str(), 1);
     else
-        qunsetenv("XDG_CONFIG_HOME");
+        ::unsetenv("XDG_CONFIG_HOME");
 }

@@ -1,14 +1,14 @@
 #include "PtyPair.h"
 
-#include <QDeadlineTimer>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 PtyPair::PtyPair()
@@ -23,7 +23,7 @@ PtyPair::PtyPair()
     ::tcgetattr(m_slave, &t);
     ::cfmakeraw(&t);
     ::tcsetattr(m_slave, TCSANOW, &t);
-    m_slavePath = QString::fromLocal8Bit(name);
+    m_slavePath = name;
 }
 
 PtyPair::~PtyPair()
@@ -33,20 +33,20 @@ PtyPair::~PtyPair()
         ::close(m_slave);
 }
 
-QByteArray PtyPair::read(qsizetype count, int timeoutMs)
+std::string PtyPair::read(std::size_t count, int timeoutMs)
 {
-    return m_master >= 0 ? ReadWithin(m_master, count, timeoutMs) : QByteArray();
+    return m_master >= 0 ? ReadWithin(m_master, count, timeoutMs) : std::string();
 }
 
-QByteArray PtyPair::readAll(int quietMs)
+std::string PtyPair::readAll(int quietMs)
 {
-    QByteArray got;
-    for (QByteArray more; !(more = read(1 << 20, quietMs)).isEmpty();)
+    std::string got;
+    for (std::string more; !(more = read(1 << 20, quietMs)).empty();)
         got += more;
     return got;
 }
 
-void PtyPair::write(QByteArrayView bytes)
+void PtyPair::write(std::string_view bytes)
 {
     WriteAll(m_master, bytes);
 }
@@ -58,13 +58,15 @@ void PtyPair::closeMaster()
     m_master = -1;
 }
 
-QByteArray ReadWithin(int fd, qsizetype count, int timeoutMs)
+std::string ReadWithin(int fd, std::size_t count, int timeoutMs)
 {
-    QByteArray got;
-    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
+    using Clock = std::chrono::steady_clock;
+    std::string got;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (got.size() < count) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        const int ready = ::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)
@@ -72,19 +74,19 @@ QByteArray ReadWithin(int fd, qsizetype count, int timeoutMs)
         char buffer[4096];
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n > 0)
-            got.append(buffer, n);
+            got.append(buffer, static_cast<std::size_t>(n));
         else if (n == 0 || (errno != EAGAIN && errno != EINTR))
             break;
     }
     return got;
 }
 
-void WriteAll(int fd, QByteArrayView bytes)
+void WriteAll(int fd, std::string_view bytes)
 {
-    while (!bytes.isEmpty()) {
-        const ssize_t n = ::write(fd, bytes.data(), size_t(bytes.size()));
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n > 0) {
-            bytes = bytes.sliced(n);
+            bytes.remove_prefix(static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EAGAIN) {
             pollfd p{fd, POLLOUT, 0};
             ::poll(&p, 1, 100);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
+#include <string>
+#include <string_view>
 
 // A real pseudo-terminal pair standing in for a serial line: the program under test opens
 // the slave by its path, the test or probe plays the node at the master. Raw at the slave,
@@ -15,16 +14,16 @@ public:
     PtyPair(const PtyPair &) = delete;
     PtyPair &operator=(const PtyPair &) = delete;
 
-    QString slavePath() const { return m_slavePath; }
+    const std::string &slavePath() const { return m_slavePath; }
     int slaveFd() const { return m_slave; }
     int masterFd() const { return m_master; }
 
     // Reads at the master until `count` bytes have come or `timeoutMs` has passed.
-    QByteArray read(qsizetype count, int timeoutMs = 2000);
+    std::string read(std::size_t count, int timeoutMs = 2000);
     // Everything that arrives until the master has been quiet for `quietMs`.
-    QByteArray readAll(int quietMs = 50);
+    std::string readAll(int quietMs = 50);
     // Writes all of `bytes` at the master, as the node would; throws when it cannot.
-    void write(QByteArrayView bytes);
+    void write(std::string_view bytes);
 
     // The node goes away: the slave's reader sees end-of-file and its writes fail.
     void closeMaster();
@@ -32,13 +31,13 @@ public:
 private:
     int m_master = -1;
     int m_slave = -1;
-    QString m_slavePath;
+    std::string m_slavePath;
 };
 
 // Reads from any descriptor until `count` bytes have come, `timeoutMs` has passed, or it
 // reads end-of-file or fails.
-QByteArray ReadWithin(int fd, qsizetype count, int timeoutMs);
+std::string ReadWithin(int fd, std::size_t count, int timeoutMs);
 
 // Writes all of `bytes` to a descriptor, waiting while it is full; throws std::runtime_error
 // when it fails.
-void WriteAll(int fd, QByteArrayView bytes);
+void WriteAll(int fd, std::string_view bytes);

@@ -7,6 +7,7 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -60,10 +61,10 @@ int run(const std::vector<std::string> &args)
     const std::string command = args.empty() ? std::string() : args[0];
     const size_t count = args.size();
     if (command == "settings" && count == 2) {
-        const QString home = qEnvironmentVariable("XDG_CONFIG_HOME");
-        if (home.isEmpty())
+        const char *home = std::getenv("XDG_CONFIG_HOME");
+        if (!home || !*home)
             throw std::runtime_error("XDG_CONFIG_HOME is not set: no private settings folder to write to");
-        WriteSettingsFile(home, PortSettingsText(QString::fromStdString(args[1])));
+        WriteSettingsFile(home, PortSettingsText(args[1]));
         return 0;
     }
     if (command == "window" && count == 2) {

@@ -2,14 +2,12 @@
 // node, what it says when a line or the port fails, dry runs and stop signals.
 #include "ChildProcess.h"
 
-#include "ComPort.h"
-#include "OrvaneVersion.h"
-#include "PtyPair.h"
 #include "CoreSupport.h"
 #include "ConfigHome.h"
-
-#include <QDir>
-#include <QFile>
+#include "Files.h"
+#include "OrvaneVersion.h"
+#include "PosixComPort.h"
+#include "PtyPair.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace {
@@ -27,32 +26,32 @@ const std::string SendPath = ORVANE_SEND_PATH;
 
 std::vector<std::string> onPort(const PtyPair &pty, std::vector<std::string> args = {})
 {
-    args.insert(args.begin(), {"--port", pty.slavePath().toStdString()});
+    args.insert(args.begin(), {"--port", pty.slavePath()});
     return args;
 }
 
-QByteArray settingsNaming(const QString &port)
+std::string settingsNaming(const std::string &port)
 {
-    return "[ComPort]\nPort=" + port.toUtf8()
+    return "[ComPort]\nPort=" + port
            + "\nBaudRate=9600\nStopBits=1\nDataBits=8\nParity=None\nFlowControl=None\n";
 }
 
 // What arrived at the node's end within quietMs of the last byte.
-QByteArray received(PtyPair &pty, int quietMs = 100)
+std::string received(PtyPair &pty, int quietMs = 100)
 {
     return pty.readAll(quietMs);
 }
 
 // Holds the port as another program would (the window, say) while it lives.
 struct PortHolder {
-    explicit PortHolder(const QString &path)
+    explicit PortHolder(const std::string &path)
     {
         TComSettings s;
         s.Port = path;
         port.SetSettings(s);
         port.Open();
     }
-    TComPort port;
+    PosixComPort port;
 };
 
 bool waitFor(const std::function<bool()> &condition, int timeoutMs = 5000)
@@ -78,7 +77,7 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
     TempConfigHome home;
     PtyPair pty;
     home.writeSettingsFile(settingsNaming(pty.slavePath()));
-    const QByteArray storedBefore = [&] { QFile f(home.settingsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const std::string storedBefore = Files::Contents(home.settingsFile());
 
     // The device's line as another program left it, to be found so again afterwards.
     termios before = lineOf(pty);
@@ -99,7 +98,7 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");
     // Read only now: what the node had not read yet is still there after the tool has gone.
-    EXPECT_EQ(received(pty), QByteArray("10 I 1 \r\n10 A 4 \r\n1F B C8 \r\n10 M FFFFFFFF \r\n10 L 0 \r\n"));
+    EXPECT_EQ(received(pty), std::string("10 I 1 \r\n10 A 4 \r\n1F B C8 \r\n10 M FFFFFFFF \r\n10 L 0 \r\n"));
 
     const termios after = lineOf(pty);
     EXPECT_EQ(::cfgetospeed(&after), ::cfgetospeed(&before)) << "the line is put back as it was";
@@ -108,10 +107,9 @@ TEST(SendProgram, AScriptArrivesByteExactAndInOrderOnTheStoredPort)
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     EXPECT_EQ(OpenError(pty.slavePath()), "") << "the port is released";
 
-    QFile stored(home.settingsFile());
-    ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
-    EXPECT_EQ(stored.readAll(), storedBefore) << "the settings file is never written";
-    EXPECT_EQ(QDir(home.path() + "/Tarvelle").entryList(QDir::Files), QStringList{"Orvane.ini"});
+    EXPECT_EQ(Files::Contents(home.settingsFile()), storedBefore) << "the settings file is never written";
+    EXPECT_EQ(Files::Snapshot(home.path() + "/Tarvelle"), (std::map<std::string, std::string>{{"Orvane.ini", storedBefore}}))
+        << "nothing beside it";
 }
 
 TEST(SendProgram, TheSimulatedNodeReceivesEachCommand)
@@ -136,7 +134,7 @@ TEST(SendProgram, ABadLineIsNamedByItsNumberAndStopsTheScriptUnlessKeepGoing)
     const std::string script = "10 B 1\n10 B 2\n10 B 12x\n10 B 4\n1x B 5\n10 B 6\n";
     const struct {
         std::vector<std::string> args;
-        QByteArray sent;
+        std::string sent;
         std::string errors; // what standard error starts with: the message, then its hint
     } cases[] = {
         {{}, "10 B 1 \r\n10 B 2 \r\n", "line 3: Error: '12x' is not a valid integer value\n"},
@@ -161,7 +159,7 @@ TEST(SendProgram, ALastLineWithoutItsLineEndIsNotSent)
         const char *input;
         std::vector<std::string> args;
         int status;
-        QByteArray sent;
+        std::string sent;
         std::string errors;
     } cases[] = {
         {"10 P 1\n10 P 12", {}, 2, "10 P 1 \r\n", "line 2: no line end: the input may have been cut\n"},
@@ -191,7 +189,7 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
     PortHolder holder(pty.slavePath());
     const struct {
         const char *what;
-        QByteArray stored;
+        std::string stored;
         std::vector<std::string> args;
         std::string errors; // what standard error starts with: the message, then its hint
     } cases[] = {
@@ -214,7 +212,7 @@ TEST(SendProgram, APortThatCannotBeOpenedGivesTheWindowsMessageAndHint)
         EXPECT_EQ(run.status, 1) << c.what;
         EXPECT_EQ(run.err.substr(0, c.errors.size()), c.errors) << c.what << ": " << run.err;
     }
-    EXPECT_EQ(received(pty), QByteArray()) << "nothing reached the holder's port";
+    EXPECT_EQ(received(pty), std::string()) << "nothing reached the holder's port";
 }
 
 // The upper half of the addresses goes to its own nodes, from the command line as from a
@@ -226,11 +224,11 @@ TEST(SendProgram, EveryAddressUpToFFFFFFFFReachesItsOwnNode)
     for (const char *address : {"FFFFFFFF", "80000000"}) {
         const ChildRun run = RunChild(SendPath, onPort(pty, {address, "P", "0"}));
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(received(pty), QByteArray(address) + " P 0 \r\n");
+        EXPECT_EQ(received(pty), std::string(address) + " P 0 \r\n");
     }
     const ChildRun run = RunChild(SendPath, onPort(pty), "ffffffff L 1\n80000000 L 0\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(received(pty), QByteArray("FFFFFFFF L 1 \r\n80000000 L 0 \r\n"));
+    EXPECT_EQ(received(pty), std::string("FFFFFFFF L 1 \r\n80000000 L 0 \r\n"));
 }
 
 TEST(SendProgram, ADryRunPrintsTheBytesAndOpensNothing)
@@ -250,7 +248,7 @@ TEST(SendProgram, ADryRunPrintsTheBytesAndOpensNothing)
     run = RunChild(SendPath, {"--dry-run", "10", "B", "0x"});
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "Error: '0x' is not a valid integer value\n");
-    EXPECT_EQ(received(pty), QByteArray());
+    EXPECT_EQ(received(pty), std::string());
 }
 
 // XOFF from the node holds the tool's writes: a line is then being written for as long
@@ -267,14 +265,14 @@ TEST(SendProgram, AStopSignalEndsTheScriptAfterTheLineBeingWritten)
     pty.write("\x13"); // XOFF
     tool.writeInput("10 B 1\n10 B 2\n10 B 3\n");
     ASSERT_TRUE(tool.waitUntilWaitingToWrite()) << tool.err();
-    EXPECT_EQ(received(pty, 0), QByteArray()) << "held by XOFF";
+    EXPECT_EQ(received(pty, 0), std::string()) << "held by XOFF";
     tool.signal(SIGINT);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(tool.exitStatus(0), -1) << "the line being written is not given up: " << tool.err();
 
     pty.write("\x11"); // XON
     EXPECT_EQ(tool.exitStatus(5000), 128 + SIGINT) << tool.err();
-    EXPECT_EQ(received(pty), QByteArray("10 B 1 \r\n")) << "that line whole, and none after it";
+    EXPECT_EQ(received(pty), std::string("10 B 1 \r\n")) << "that line whole, and none after it";
     EXPECT_EQ(tool.err(), "orvane-send: stopped by SIGINT; every line sent went whole\n");
 }
 
@@ -293,7 +291,7 @@ TEST(SendProgram, AnEndingSignalMidScriptLeavesTheDeviceAsItWasFound)
 
         // No core file from SIGQUIT in the build folder.
         ChildProcess tool("/bin/bash", {"-c", "ulimit -c 0; exec \"$0\" \"$@\"", SendPath, "--port",
-                                        pty.slavePath().toStdString(), "--flow-control", "software"});
+                                        pty.slavePath(), "--flow-control", "software"});
         ASSERT_TRUE(waitFor([&] { return (lineOf(pty).c_iflag & IXON) != 0; })) << tool.err();
         int exclusive = 0;
         ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
@@ -312,7 +310,7 @@ TEST(SendProgram, AnEndingSignalMidScriptLeavesTheDeviceAsItWasFound)
         ASSERT_EQ(::ioctl(pty.slaveFd(), TIOCGEXCL, &exclusive), 0);
         EXPECT_EQ(exclusive, 0) << sigabbrev_np(signo) << ": the exclusive flag is off";
         pty.write("\x11"); // XON
-        EXPECT_EQ(received(pty), QByteArray()) << sigabbrev_np(signo) << ": nothing of the held line went later";
+        EXPECT_EQ(received(pty), std::string()) << sigabbrev_np(signo) << ": nothing of the held line went later";
     }
 }
 
@@ -356,7 +354,7 @@ TEST(SendProgram, OutputThatCannotBeWrittenEndsTheRunAsAFailure)
     tool.writeInput("10 B 1\n10 B x\n10 B 2\n");
     tool.closeInput();
     EXPECT_EQ(tool.exitStatus(5000), 2) << "the bad line outranks the output";
-    EXPECT_EQ(received(pty), QByteArray("10 B 1 \r\n"));
+    EXPECT_EQ(received(pty), std::string("10 B 1 \r\n"));
     EXPECT_EQ(lineOf(pty).c_lflag, before.c_lflag);
     EXPECT_EQ(OpenError(pty.slavePath()), "");
 }
@@ -369,7 +367,7 @@ TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)
     paced.writeInput("10 B 1\n10 B 2\n");
     paced.closeInput();
     EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
-    EXPECT_EQ(pty.read(9, 250), QByteArray()) << "the second line waits";
+    EXPECT_EQ(pty.read(9, 250), std::string()) << "the second line waits";
     EXPECT_EQ(pty.read(9, 2000), "10 B 2 \r\n");
     EXPECT_EQ(paced.exitStatus(5000), 0) << paced.err();
 
@@ -378,7 +376,7 @@ TEST(SendProgram, DelayWaitsBetweenLinesAndAStopSignalCutsTheWaitShort)
     EXPECT_EQ(pty.read(9, 5000), "10 B 1 \r\n");
     stopped.signal(SIGTERM);
     EXPECT_EQ(stopped.exitStatus(2000), 128 + SIGTERM) << stopped.err();
-    EXPECT_EQ(received(pty), QByteArray());
+    EXPECT_EQ(received(pty), std::string());
 }
 
 TEST(SendProgram, AWriteHeldPastItsTimeoutIsReportedAsSuch)
@@ -394,12 +392,14 @@ TEST(SendProgram, AWriteHeldPastItsTimeoutIsReportedAsSuch)
     EXPECT_EQ(tool.err(), "line 1: Error: Write timed out (0 of 9 bytes written)\n");
 }
 
-TEST(SendProgram, LinksNothingOfTheWindow)
+// A sender costs what a sender should: no Qt at all, not even its core, whose start is
+// most of a small program's.
+TEST(SendProgram, LinksNothingOfTheWindowNorOfQt)
 {
     const ChildRun run = RunChild("/usr/bin/readelf", {"--dynamic", "--wide", SendPath});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(run.out.find("[libQt6Core.so"), std::string::npos) << run.out;
-    for (const char *library : {"libQt6Gui", "libQt6Widgets", "libQt6SerialPort", "libGL"})
+    EXPECT_NE(run.out.find("[libc.so"), std::string::npos) << run.out;
+    for (const char *library : {"libQt6", "libGL", "libicu"})
         EXPECT_EQ(run.out.find(library), std::string::npos) << library << " in\n" << run.out;
 }
 

@@ -4,18 +4,20 @@
 #include "SendOptions.h"
 #include "ValueConversion.h"
 
-#include "QtPrinters.h"
-
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace Send;
+using Words = std::vector<std::string>;
 
 namespace {
 
 TEST(SendWords, NodeAddressAsTheAddressFieldTakesIt)
 {
     const struct {
-        QString text;
+        std::string text;
         std::optional<uint32_t> address;
     } cases[] = {
         {"10", 16u},
@@ -25,7 +27,7 @@ TEST(SendWords, NodeAddressAsTheAddressFieldTakesIt)
         {"FFFFFFFF", 0xFFFFFFFFu},
         {"80000000", 0x80000000u},
         {"000000000FFFFFFFF", 0xFFFFFFFFu}, // leading zeros do not count against 32 bits
-        {QString(300, u'0') + "1F", std::nullopt}, // more than the address field holds
+        {std::string(300, '0') + "1F", std::nullopt}, // more than the address field holds
         {"0", 0u},
         {"100000000", std::nullopt},
         {"", std::nullopt},
@@ -33,16 +35,16 @@ TEST(SendWords, NodeAddressAsTheAddressFieldTakesIt)
         {"0x10", std::nullopt},
         {"$10", std::nullopt},
         {"1g", std::nullopt},
-        {QString::fromUtf8("\xEF\xBC\x91"), std::nullopt}, // a full-width digit one
+        {"\xEF\xBC\x91", std::nullopt}, // a full-width digit one
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NodeAddressFromText(c.text), c.address) << c.text.toStdString();
+        EXPECT_EQ(NodeAddressFromText(c.text), c.address) << c.text;
 }
 
 TEST(SendWords, CommandByCodeOrCaptionWithoutRegardToCase)
 {
     const struct {
-        QString text;
+        std::string text;
         char code;
     } cases[] = {
         {"P", 'P'}, {"i", 'I'}, {"M", 'M'}, {"a", 'A'}, {"B", 'B'}, {"l", 'L'},
@@ -51,15 +53,15 @@ TEST(SendWords, CommandByCodeOrCaptionWithoutRegardToCase)
         {"Q", 0}, {"LED", 0}, {"BB", 0}, {"", 0}, {"LED brightness!", 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(CommandCodeFor(c.text), c.code) << c.text.toStdString();
+        EXPECT_EQ(CommandCodeFor(c.text), c.code) << c.text;
 }
 
 TEST(SendWords, WordsMakeTheWindowsLineOrItsMessage)
 {
     const struct {
-        QStringList words;
-        QByteArray line;    // empty: refused with the message
-        QString message;
+        Words words;
+        std::string line;    // empty: refused with the message
+        std::string message;
     } cases[] = {
         {{"10", "B", "200"}, "10 B C8 \r\n", {}},
         {{"10", "LED", "brightness", "$c8"}, "10 B C8 \r\n", {}},
@@ -80,10 +82,12 @@ TEST(SendWords, WordsMakeTheWindowsLineOrItsMessage)
         {{"10", "LED", "bright", "200"}, {}, "'LED bright' is not a command"},
     };
     for (const auto &c : cases) {
-        const std::string what = c.words.join(u' ').toStdString();
+        std::string what;
+        for (const std::string &word : c.words)
+            what += word + ' ';
         try {
             EXPECT_EQ(CommandLineFromWords(c.words), c.line) << what;
-            EXPECT_TRUE(c.message.isEmpty()) << what << ": taken, yet it should be refused";
+            EXPECT_TRUE(c.message.empty()) << what << ": taken, yet it should be refused";
         } catch (const EOrvane &e) {
             EXPECT_EQ(e.message(), c.message) << what;
         }
@@ -93,26 +97,26 @@ TEST(SendWords, WordsMakeTheWindowsLineOrItsMessage)
 TEST(SendWords, ScriptLinesSkipBlanksAndComments)
 {
     const struct {
-        QString line;
-        std::optional<QStringList> words;
+        std::string line;
+        std::optional<Words> words;
     } cases[] = {
-        {"10 B 200", QStringList{"10", "B", "200"}},
-        {"  10\tLED brightness   200  ", QStringList{"10", "LED", "brightness", "200"}},
-        {"10 B 200 # half on", QStringList{"10", "B", "200"}},
-        {"10 B 200 #", QStringList{"10", "B", "200"}},
+        {"10 B 200", Words{"10", "B", "200"}},
+        {"  10\tLED brightness   200  ", Words{"10", "LED", "brightness", "200"}},
+        {"10 B 200 # half on", Words{"10", "B", "200"}},
+        {"10 B 200 #", Words{"10", "B", "200"}},
         {"", std::nullopt},
         {" \t ", std::nullopt},
         {"# 10 B 200", std::nullopt},
         {"   #comment", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ScriptLineWords(c.line), c.words) << c.line.toStdString();
+        EXPECT_EQ(ScriptLineWords(c.line), c.words) << c.line;
 }
 
 TEST(SendWords, EscapedBytesShowEveryByte)
 {
-    EXPECT_EQ(EscapedBytes("10 B C8 \r\n"), QStringLiteral("10 B C8 \\r\\n"));
-    EXPECT_EQ(EscapedBytes(QByteArray("a\\b\t\x00\x1b\x7f\xff", 8)), QStringLiteral("a\\\\b\\t\\x00\\x1B\\x7F\\xFF"));
+    EXPECT_EQ(EscapedBytes("10 B C8 \r\n"), "10 B C8 \\r\\n");
+    EXPECT_EQ(EscapedBytes(std::string("a\\b\t\x00\x1b\x7f\xff", 8)), "a\\\\b\\t\\x00\\x1B\\x7F\\xFF");
 }
 
 TEST(SendArguments, ReadsOptionsAndTheCommand)
@@ -121,27 +125,27 @@ TEST(SendArguments, ReadsOptionsAndTheCommand)
     ASSERT_EQ(ParseArguments({"--port", "ttyUSB1", "--baud=115200", "--parity", "ODD", "--delay", "50",
                               "--keep-going", "--dry-run", "10", "B", "-1"},
                              o),
-              QString());
-    EXPECT_EQ(o.line.port, QStringLiteral("ttyUSB1"));
-    EXPECT_EQ(o.line.baudRate, QStringLiteral("115200"));
-    EXPECT_EQ(o.line.parity, QStringLiteral("ODD"));
+              "");
+    EXPECT_EQ(o.line.port, "ttyUSB1");
+    EXPECT_EQ(o.line.baudRate, "115200");
+    EXPECT_EQ(o.line.parity, "ODD");
     EXPECT_EQ(o.line.dataBits, std::nullopt) << "what is not given stays as stored";
     EXPECT_EQ(o.delayMs, 50);
     EXPECT_TRUE(o.keepGoing);
     EXPECT_TRUE(o.dryRun);
-    EXPECT_EQ(o.command, (QStringList{"10", "B", "-1"})) << "a negative value is no option";
+    EXPECT_EQ(o.command, (Words{"10", "B", "-1"})) << "a negative value is no option";
 
-    ASSERT_EQ(ParseArguments({"--", "10", "--weird", "1"}, o), QString());
-    EXPECT_EQ(o.command, (QStringList{"10", "--weird", "1"}));
-    ASSERT_EQ(ParseArguments({}, o), QString());
-    EXPECT_TRUE(o.command.isEmpty()) << "no command: a script on standard input";
+    ASSERT_EQ(ParseArguments({"--", "10", "--weird", "1"}, o), "");
+    EXPECT_EQ(o.command, (Words{"10", "--weird", "1"}));
+    ASSERT_EQ(ParseArguments({}, o), "");
+    EXPECT_TRUE(o.command.empty()) << "no command: a script on standard input";
 }
 
 TEST(SendArguments, SaysWhatIsWrong)
 {
     const struct {
-        QStringList args;
-        QString error;
+        Words args;
+        std::string error;
     } cases[] = {
         {{"--frob"}, "unknown option '--frob'"},
         {{"--baud"}, "--baud needs a value"},
@@ -158,7 +162,7 @@ TEST(SendArguments, SaysWhatIsWrong)
     };
     for (const auto &c : cases) {
         SendOptions o;
-        EXPECT_EQ(ParseArguments(c.args, o), c.error) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(ParseArguments(c.args, o), c.error) << (c.args.empty() ? std::string() : c.args.front());
     }
 }
 

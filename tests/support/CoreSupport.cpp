@@ -1,13 +1,13 @@
 #include "CoreSupport.h"
 
-#include "ComPort.h"
-#include "SettingsStore.h"
+#include "PosixComPort.h"
+#include "SettingsPath.h"
 
 #include <sys/resource.h>
 
-std::string OpenError(const QString &path)
+std::string OpenError(const std::string &path)
 {
-    TComPort probe;
+    PosixComPort probe;
     TComSettings s;
     s.Port = path;
     probe.SetSettings(s);
@@ -28,7 +28,7 @@ double CpuMilliseconds()
 
 std::string LoadStoredSettings(const TComSettings &before, TComSettings &loaded)
 {
-    TComPort port;
+    PosixComPort port;
     port.SetSettings(before);
     std::string error;
     try {

@@ -10,7 +10,8 @@
 #include "ConfigHome.h"
 
 #include "ComMainForm.h"
-#include "ComPort.h"
+#include "PosixComPort.h"
+#include "QtText.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -63,11 +64,11 @@ int main(int argc, char **argv)
         print(form.StatusText->text());
         return 0;
     }
-    TComPort port;
+    PosixComPort port;
     try {
         if (command == "load") {
             port.LoadSettings(WindowSettingsPath);
-            print("loaded port=" + port.Settings().Port);
+            print("loaded port=" + QtText::ToQString(port.Settings().Port));
             return 0;
         }
         if (command == "hold") {
@@ -79,14 +80,14 @@ int main(int argc, char **argv)
         }
         if (command == "store" && args.size() == 2) {
             TComSettings s = port.Settings();
-            s.Port = args[1];
+            s.Port = QtText::ToUtf8(args[1]);
             port.SetSettings(s);
             port.StoreSettings(WindowSettingsPath);
             print("stored");
             return 0;
         }
     } catch (const EComPort &e) {
-        print(e.message());
+        print(QtText::ToQString(e.message()));
         return 0;
     }
     std::fprintf(stderr, "usage: port_probe open | reopen | load | store PORT | hold | settings\n");

@@ -1,31 +1,31 @@
 #include "CommandWords.h"
 
+#include "AsciiText.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
 #include "HexText.h"
 #include "ValueConversion.h"
+#include "Words.h"
 
 namespace Send {
 
-std::optional<uint32_t> NodeAddressFromText(const QString &text)
+std::optional<uint32_t> NodeAddressFromText(const std::string &text)
 {
     // The address field's own rules: hexadecimal digits in either case, at most 32 bits.
     // The field reads an empty text as 0; on a command line it is a missing word.
-    const QString digits = HexText::UpperCased(text);
-    if (digits.isEmpty() || !HexText::IsValidText(digits, HexText::Rules{}))
+    const std::string digits = HexText::UpperCased(text);
+    if (digits.empty() || !HexText::IsValidText(digits, HexText::Rules{}))
         return std::nullopt;
     return HexText::TextToValue(digits, 16);
 }
 
-char CommandCodeFor(const QString &text)
+char CommandCodeFor(const std::string &text)
 {
-    const QString wanted = text.simplified();
+    const std::string wanted = Simplified(text);
     for (std::size_t row = 0; row < Commands::CommandNames.size(); ++row) {
         const char code = Commands::CommandCodes[row];
-        const std::string_view name = Commands::CommandNames[row];
-        const QString caption = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        if (wanted.compare(QChar::fromLatin1(code), Qt::CaseInsensitive) == 0
-            || wanted.compare(caption, Qt::CaseInsensitive) == 0)
+        if (AsciiText::EqualsIgnoringCase(wanted, std::string_view(&code, 1))
+            || AsciiText::EqualsIgnoringCase(wanted, Commands::CommandNames[row]))
             return code;
     }
     return 0;
@@ -33,68 +33,75 @@ char CommandCodeFor(const QString &text)
 
 namespace {
 
+std::string joined(const std::vector<std::string> &words, std::size_t from, std::size_t count)
+{
+    const auto begin = words.begin() + static_cast<std::ptrdiff_t>(std::min(from, words.size()));
+    const auto end = words.begin() + static_cast<std::ptrdiff_t>(std::min(from + count, words.size()));
+    return AsciiText::Joined(std::vector<std::string>(begin, end), " ");
+}
+
 // When the words start with a command and a value and go on after them, what is wrong is
 // the words after the value, not the command they would make with it ("10 B 200 extra").
-std::optional<QString> tooManyWords(const QStringList &words)
+std::optional<std::string> tooManyWords(const std::vector<std::string> &words)
 {
-    for (qsizetype value = 2; value < words.size() - 1; ++value) {
-        if (CommandCodeFor(words.mid(1, value - 1).join(u' ')) == 0)
+    for (std::size_t value = 2; value + 1 < words.size(); ++value) {
+        if (CommandCodeFor(joined(words, 1, value - 1)) == 0)
             continue;
-        const QStringList extra = words.mid(value + 1);
-        const QString what = extra.size() == 1 ? QStringLiteral("is one word too many")
-                                               : QStringLiteral("are %1 words too many").arg(extra.size());
-        return QStringLiteral("'%1' %2: a command is ADDR CMD VALUE").arg(extra.join(u' '), what);
+        const std::size_t extra = words.size() - value - 1;
+        const std::string what = extra == 1 ? "is one word too many" : "are " + std::to_string(extra) + " words too many";
+        return "'" + joined(words, value + 1, extra) + "' " + what + ": a command is ADDR CMD VALUE";
     }
     return std::nullopt;
 }
 
 } // namespace
 
-QByteArray CommandLineFromWords(const QStringList &words)
+std::string CommandLineFromWords(const std::vector<std::string> &words)
 {
     if (words.size() < 3)
-        throw EBadCommand(QStringLiteral("'%1' is not a command: it takes ADDR CMD VALUE").arg(words.join(u' ')));
+        throw EBadCommand("'" + AsciiText::Joined(words, " ") + "' is not a command: it takes ADDR CMD VALUE");
     const std::optional<uint32_t> address = NodeAddressFromText(words.front());
     if (!address)
-        throw EBadCommand(QStringLiteral("'%1' is not a valid node address").arg(words.front()));
-    const QString command = words.mid(1, words.size() - 2).join(u' ');
+        throw EBadCommand("'" + words.front() + "' is not a valid node address");
+    const std::string command = joined(words, 1, words.size() - 2);
     const char code = CommandCodeFor(command);
     if (code == 0)
-        throw EBadCommand(tooManyWords(words).value_or(QStringLiteral("'%1' is not a command").arg(command)));
+        throw EBadCommand(tooManyWords(words).value_or("'" + command + "' is not a command"));
     const int32_t value = Commands::StrToInt(words.back());
     return Commands::FormatCommandLine(*address, code, value);
 }
 
-std::optional<QStringList> ScriptLineWords(const QString &line)
+std::optional<std::vector<std::string>> ScriptLineWords(const std::string &line)
 {
-    QStringList words = line.simplified().split(u' ', Qt::SkipEmptyParts);
-    for (qsizetype i = 0; i < words.size(); ++i)
-        if (words[i].startsWith(u'#')) {
+    std::vector<std::string> words = SplitWords(line);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (words[i].starts_with('#')) {
             words.resize(i);
             break;
         }
-    if (words.isEmpty())
+    if (words.empty())
         return std::nullopt;
     return words;
 }
 
-QString EscapedBytes(const QByteArray &bytes)
+std::string EscapedBytes(std::string_view bytes)
 {
-    QString text;
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    std::string text;
     for (const char byte : bytes) {
         const auto c = static_cast<unsigned char>(byte);
         if (c == '\\')
-            text += QStringLiteral("\\\\");
+            text += "\\\\";
         else if (c == '\r')
-            text += QStringLiteral("\\r");
+            text += "\\r";
         else if (c == '\n')
-            text += QStringLiteral("\\n");
+            text += "\\n";
         else if (c == '\t')
-            text += QStringLiteral("\\t");
+            text += "\\t";
         else if (c >= 0x20 && c < 0x7F)
-            text += QChar::fromLatin1(byte);
+            text += byte;
         else
-            text += QStringLiteral("\\x") + QString::number(c, 16).rightJustified(2, u'0').toUpper();
+            text += std::string("\\x") + Hex[c / 16] + Hex[c % 16];
     }
     return text;
 }

@@ -1,6 +1,6 @@
 #include "Messages.h"
 
-#include "PortErrorHint.h"
+#include "Words.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +10,7 @@ namespace Send {
 namespace {
 
 int outputError = 0;
+PortHint portHint;
 
 void noteResult(int result)
 {
@@ -17,57 +18,48 @@ void noteResult(int result)
         outputError = errno != 0 ? errno : EIO;
 }
 
-void printLine(const QString &text)
+void printLine(const std::string &text)
 {
-    noteResult(std::fputs((Printable(text) + u'\n').toUtf8().constData(), stderr));
+    noteResult(std::fputs((Printable(text) + '\n').c_str(), stderr));
 }
 
-QString linePrefix(int lineNumber)
+std::string linePrefix(int lineNumber)
 {
-    return lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
+    return lineNumber > 0 ? "line " + std::to_string(lineNumber) + ": " : std::string();
 }
 
 } // namespace
 
-QString Printable(const QString &text)
+void ReportError(const std::string &message, int lineNumber)
 {
-    QString shown;
-    shown.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            shown += QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
-        else
-            shown += c;
-    }
-    return shown;
+    Report("Error: " + message, lineNumber);
 }
 
-void ReportError(const QString &message, int lineNumber)
-{
-    Report(QStringLiteral("Error: ") + message, lineNumber);
-}
-
-void Report(const QString &text, int lineNumber)
+void Report(const std::string &text, int lineNumber)
 {
     printLine(linePrefix(lineNumber) + text);
 }
 
-void ReportPortError(const EComPort &error, const QString &portName, int lineNumber)
+void ReportPortError(const EComPort &error, const std::string &portName, int lineNumber)
 {
     ReportError(error.message(), lineNumber);
-    if (const QString hint = PortErrorHint(error.errorCode(), portName, PortChoice::CommandLine);
-        !hint.isEmpty())
+    if (const std::string hint = portHint ? portHint(error.errorCode(), portName) : std::string(); !hint.empty())
         printLine(hint);
 }
 
-void Tell(const QString &text)
+void SetPortHint(PortHint hint)
 {
-    printLine(QStringLiteral("orvane-send: ") + text);
+    portHint = std::move(hint);
 }
 
-void PrintOut(const QString &text)
+void Tell(const std::string &text)
 {
-    noteResult(std::fputs(text.toUtf8().constData(), stdout));
+    printLine("orvane-send: " + text);
+}
+
+void PrintOut(const std::string &text)
+{
+    noteResult(std::fputs(text.c_str(), stdout));
     noteResult(std::fflush(stdout));
 }
 

@@ -1,16 +1,14 @@
 #include "PortLine.h"
 
+#include "AsciiText.h"
+#include "SettingsPath.h"
 #include "SettingsRecord.h"
-#include "SettingsStore.h"
-
-#include <QCoreApplication>
 
 namespace Send {
 
 namespace {
 
-
-void setChoice(TComSettings &settings, Settings::Choice choice, const std::optional<QString> &text)
+void setChoice(TComSettings &settings, Settings::Choice choice, const std::optional<std::string> &text)
 {
     if (text)
         Settings::SetChoiceIndex(settings, choice, Settings::IndexOfText(Settings::KeyOf(choice).texts, *text));
@@ -25,7 +23,7 @@ TComSettings withOverrides(TComSettings settings, const LineOverrides &o)
         const int listed = Settings::IndexOfText(Settings::BaudRateTexts(), *o.baudRate);
         settings.BaudRate = listed > 0 ? static_cast<TBaudRate>(listed) : brCustom;
         if (listed <= 0)
-            settings.CustomBaudRate = o.baudRate->toInt();
+            AsciiText::ParseInt32(*o.baudRate, settings.CustomBaudRate);
     }
     setChoice(settings, Settings::Choice::DataBits, o.dataBits);
     setChoice(settings, Settings::Choice::StopBits, o.stopBits);
@@ -36,9 +34,9 @@ TComSettings withOverrides(TComSettings settings, const LineOverrides &o)
 
 } // namespace
 
-PortLine::PortLine(const LineOverrides &overrides) : m_overrides(overrides)
+PortLine::PortLine(TComPort &port, const LineOverrides &overrides) : m_port(port), m_overrides(overrides)
 {
-    QObject::connect(&m_port, &TComPort::ConnectionLost, &m_port, [this](const EComPort &error) { m_lost = error; });
+    m_losing = m_port.ConnectionLost.Subscribe([this](const EComPort &error) { m_lost = error; });
 }
 
 void PortLine::Open()
@@ -48,9 +46,9 @@ void PortLine::Open()
     m_port.Open();
 }
 
-void PortLine::Send(const QByteArray &line)
+void PortLine::Send(std::string_view line)
 {
-    dropReceivedBytes();
+    m_port.ReadArrived(); // drops what the node said, and notices a device gone
     if (m_lost)
         throw *m_lost;
     m_port.WriteCommandLine(line);
@@ -58,14 +56,8 @@ void PortLine::Send(const QByteArray &line)
 
 void PortLine::Close()
 {
-    dropReceivedBytes();
+    m_port.ReadArrived();
     m_port.Close();
-}
-
-void PortLine::dropReceivedBytes()
-{
-    // The port reads what has arrived, and notices a device gone, as its events come in.
-    QCoreApplication::processEvents();
 }
 
 } // namespace Send

@@ -3,9 +3,9 @@
 #include "ComPort.h"
 #include "SendOptions.h"
 
-#include <QByteArray>
-
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace Send {
 
@@ -15,27 +15,26 @@ namespace Send {
 class PortLine
 {
 public:
-    explicit PortLine(const LineOverrides &overrides);
+    // The port must outlive this.
+    PortLine(TComPort &port, const LineOverrides &overrides);
 
     // Loads the stored settings, applies the overrides and opens the port. Throws EComPort.
     void Open();
 
     // Writes one command line whole, or throws EComPort (a short write included). Bytes
     // the node sent meanwhile are read and dropped, as the window drops them.
-    void Send(const QByteArray &line);
+    void Send(std::string_view line);
 
     // Lets the port go after its last bytes are out. Throws EComPort.
     void Close();
 
-    QString portName() const { return m_port.Settings().Port; }
+    std::string portName() const { return m_port.Settings().Port; }
 
 private:
-    void dropReceivedBytes();
-
+    TComPort &m_port;
     LineOverrides m_overrides;
-    TComPort m_port;
     std::optional<EComPort> m_lost;
+    Notification<const EComPort &>::Subscription m_losing;
 };
-
 
 } // namespace Send

@@ -3,12 +3,14 @@
 #include "CommandWords.h"
 #include "Messages.h"
 
+#include "EComPort.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace Send {
 
-int SendLine(const LineSink &sink, const QByteArray &line, const QString &portName, int lineNumber)
+int SendLine(const LineSink &sink, std::string_view line, const std::string &portName, int lineNumber)
 {
     try {
         sink(line);
@@ -19,8 +21,8 @@ int SendLine(const LineSink &sink, const QByteArray &line, const QString &portNa
     }
 }
 
-int RunScript(InputLines &input, const SendOptions &options, const LineSink &sink, const QString &portName,
-              StopSignals &stopSignals)
+int RunScript(ScriptLines &input, const SendOptions &options, const LineSink &sink, const std::string &portName,
+              StopRequest &stop)
 {
     int status = AllSent;
     bool sentBefore = false;
@@ -35,32 +37,33 @@ int RunScript(InputLines &input, const SendOptions &options, const LineSink &sin
             status = std::max<int>(status, SendFailed);
             break;
         }
-        QString text;
-        const InputLines::Next next = input.next(text);
-        if (next == InputLines::Next::End || next == InputLines::Next::Stopped)
+        std::string text;
+        const ScriptLines::Next next = input.next(text);
+        if (next == ScriptLines::Next::End || next == ScriptLines::Next::Stopped)
             break;
-        if (next == InputLines::Next::ReadError) {
-            ReportError(QStringLiteral("Cannot read the input: %1").arg(QString::fromLocal8Bit(std::strerror(input.error()))));
+        if (next == ScriptLines::Next::ReadError) {
+            ReportError(std::string("Cannot read the input: ") + std::strerror(input.error()));
             failed(BadInput);
             break;
         }
-        if (next == InputLines::Next::TooLong) {
-            ReportError(QStringLiteral("The line is longer than %1 bytes").arg(InputLines::MaxLineBytes), input.lineNumber());
+        if (next == ScriptLines::Next::TooLong) {
+            ReportError("The line is longer than " + std::to_string(ScriptLines::MaxLineBytes) + " bytes",
+                        input.lineNumber());
             if (failed(BadInput))
                 break;
             continue;
         }
-        const std::optional<QStringList> words = ScriptLineWords(text);
+        const std::optional<std::vector<std::string>> words = ScriptLineWords(text);
         if (!words)
             continue;
-        if (next == InputLines::Next::Unterminated) {
+        if (next == ScriptLines::Next::Unterminated) {
             // Perhaps 10 P 12 of a 10 P 123 whose producer died: never sent.
-            Report(QStringLiteral("no line end: the input may have been cut"), input.lineNumber());
+            Report("no line end: the input may have been cut", input.lineNumber());
             failed(BadInput);
             break;
         }
 
-        QByteArray line;
+        std::string line;
         try {
             line = CommandLineFromWords(*words);
         } catch (const EOrvane &e) { // no command, or a value that is no number
@@ -69,13 +72,12 @@ int RunScript(InputLines &input, const SendOptions &options, const LineSink &sin
                 break;
             continue;
         }
-        if (sentBefore && options.delayMs > 0 && !options.dryRun
-            && stopSignals.wait(-1, options.delayMs) == StopSignals::Wait::Stopped)
+        if (sentBefore && options.delayMs > 0 && !options.dryRun && !stop.Pause(options.delayMs))
             break;
         sentBefore = true;
         if (SendLine(sink, line, portName, input.lineNumber()) != AllSent && failed(SendFailed))
             break;
-        if (stopSignals.stopSignal() != 0)
+        if (stop.Requested())
             break;
     }
     return status;

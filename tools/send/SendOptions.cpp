@@ -1,5 +1,6 @@
 #include "SendOptions.h"
 
+#include "AsciiText.h"
 #include "SettingsRecord.h"
 
 namespace Send {
@@ -9,101 +10,100 @@ namespace {
 constexpr int MaxDelayMs = 3600 * 1000;
 
 // A choice named as the settings file names it, without regard to letter case.
-QString checkChoice(Settings::Choice choice, const QString &text)
+std::string checkChoice(Settings::Choice choice, const std::string &text)
 {
     const Settings::ChoiceKey &key = Settings::KeyOf(choice);
     if (Settings::IndexOfText(key.texts, text) >= 0)
         return {};
-    return QStringLiteral("%1 (one of %2)").arg(text, key.texts.join(QStringLiteral(", ")));
+    return text + " (one of " + AsciiText::Joined(key.texts, ", ") + ")";
 }
 
-QString checkBaudRate(const QString &text)
+std::string checkBaudRate(const std::string &text)
 {
-    bool isNumber = false;
-    const int rate = text.toInt(&isNumber);
-    if (isNumber && rate > 0)
+    int32_t rate = 0;
+    if (AsciiText::ParseInt32(text, rate) && rate > 0)
         return {};
-    return QStringLiteral("%1 (a rate in bits per second, such as 9600)").arg(text);
+    return text + " (a rate in bits per second, such as 9600)";
 }
 
 struct ValueOption {
     const char *name;
-    std::optional<QString> LineOverrides::*field;
-    QString (*check)(const QString &text); // what is wrong with the text, or ""
+    std::optional<std::string> LineOverrides::*field;
+    std::string (*check)(const std::string &text); // what is wrong with the text, or ""
 };
 
 const ValueOption LineOptions[] = {
     {"--port", &LineOverrides::port,
-     [](const QString &text) { return text.isEmpty() ? QStringLiteral("'' (a device name or path)") : QString(); }},
+     [](const std::string &text) { return text.empty() ? std::string("'' (a device name or path)") : std::string(); }},
     {"--baud", &LineOverrides::baudRate, checkBaudRate},
-    {"--data-bits", &LineOverrides::dataBits, [](const QString &t) { return checkChoice(Settings::Choice::DataBits, t); }},
-    {"--stop-bits", &LineOverrides::stopBits, [](const QString &t) { return checkChoice(Settings::Choice::StopBits, t); }},
-    {"--parity", &LineOverrides::parity, [](const QString &t) { return checkChoice(Settings::Choice::Parity, t); }},
+    {"--data-bits", &LineOverrides::dataBits, [](const std::string &t) { return checkChoice(Settings::Choice::DataBits, t); }},
+    {"--stop-bits", &LineOverrides::stopBits, [](const std::string &t) { return checkChoice(Settings::Choice::StopBits, t); }},
+    {"--parity", &LineOverrides::parity, [](const std::string &t) { return checkChoice(Settings::Choice::Parity, t); }},
     {"--flow-control", &LineOverrides::flowControl,
-     [](const QString &t) { return checkChoice(Settings::Choice::FlowControl, t); }},
+     [](const std::string &t) { return checkChoice(Settings::Choice::FlowControl, t); }},
 };
 
 } // namespace
 
-QString ParseArguments(const QStringList &args, SendOptions &o)
+std::string ParseArguments(const std::vector<std::string> &args, SendOptions &o)
 {
     o = SendOptions();
     bool optionsEnded = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &arg = args[i];
-        if (optionsEnded || !(arg.startsWith(QLatin1String("--")) || arg == u"-h" || arg == u"-V")) {
-            o.command << arg;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        if (optionsEnded || !(arg.starts_with("--") || arg == "-h" || arg == "-V")) {
+            o.command.push_back(arg);
             continue;
         }
-        if (arg == u"--") {
+        if (arg == "--") {
             optionsEnded = true;
-        } else if (arg == u"-h" || arg == u"--help") {
+        } else if (arg == "-h" || arg == "--help") {
             o.help = true;
-        } else if (arg == u"-V" || arg == u"--version") {
+        } else if (arg == "-V" || arg == "--version") {
             o.version = true;
-        } else if (arg == u"--dry-run") {
+        } else if (arg == "--dry-run") {
             o.dryRun = true;
-        } else if (arg == u"--keep-going") {
+        } else if (arg == "--keep-going") {
             o.keepGoing = true;
         } else {
             // The others take a value, as "--name value" or "--name=value".
-            QString name = arg;
-            std::optional<QString> value;
-            if (const qsizetype equals = arg.indexOf(u'='); equals >= 0) {
-                name = arg.left(equals);
-                value = arg.mid(equals + 1);
+            std::string name = arg;
+            std::optional<std::string> value;
+            if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
+                name = arg.substr(0, equals);
+                value = arg.substr(equals + 1);
             }
             const ValueOption *line = nullptr;
             for (const ValueOption &option : LineOptions)
-                if (name == QLatin1String(option.name))
+                if (name == option.name)
                     line = &option;
-            if (!line && name != u"--delay")
-                return QStringLiteral("unknown option '%1'").arg(arg);
+            if (!line && name != "--delay")
+                return "unknown option '" + arg + "'";
             if (!value) {
                 if (i + 1 == args.size())
-                    return QStringLiteral("%1 needs a value").arg(name);
+                    return name + " needs a value";
                 value = args[++i];
             }
             if (line) {
-                if (const QString wrong = line->check(*value); !wrong.isEmpty())
-                    return QStringLiteral("%1 %2").arg(name, wrong);
+                if (const std::string wrong = line->check(*value); !wrong.empty())
+                    return name + " " + wrong;
                 o.line.*(line->field) = *value;
                 continue;
             }
-            bool isNumber = false;
-            o.delayMs = value->toInt(&isNumber);
-            if (!isNumber || o.delayMs < 0 || o.delayMs > MaxDelayMs)
-                return QStringLiteral("--delay %1 (milliseconds, 0 to %2)").arg(*value).arg(MaxDelayMs);
+            int32_t delay = 0;
+            if (!AsciiText::ParseInt32(*value, delay) || delay < 0 || delay > MaxDelayMs)
+                return "--delay " + *value + " (milliseconds, 0 to " + std::to_string(MaxDelayMs) + ")";
+            o.delayMs = delay;
         }
     }
-    if (!o.command.isEmpty() && o.command.size() < 3)
-        return QStringLiteral("a command is ADDR CMD VALUE, as in: orvane-send 10 B 200");
+    if (!o.command.empty() && o.command.size() < 3)
+        return "a command is ADDR CMD VALUE, as in: orvane-send 10 B 200";
     return {};
 }
 
-QString UsageText()
+std::string UsageText()
 {
-    return QStringLiteral(R"usage(Usage: orvane-send [OPTION]... ADDR CMD VALUE
+    return R"usage(Usage: orvane-send [OPTION]... ADDR CMD VALUE
   or:  orvane-send [OPTION]... < SCRIPT
 Sends command lines to a motor-controller node, exactly as the window of the
 Orvane motor control software sends them, on the port it keeps in its settings.
@@ -132,7 +132,7 @@ its line end is not sent: the input may have been cut inside it.
 The stored settings are read, never written. Exit status: 0 when every line
 was sent, 1 when one could not be (the port included), 2 for bad arguments or
 a bad line.
-)usage");
+)usage";
 }
 
 } // namespace Send

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-
 #include <optional>
+#include <string>
+#include <vector>
 
 // What orvane-send is asked to do, read from its arguments.
 namespace Send {
@@ -13,16 +12,16 @@ enum ExitStatus { AllSent = 0, SendFailed = 1, BadInput = 2 };
 // Line settings given on the command line; each one set replaces the stored one for this
 // run. Texts are those of the settings file, checked when the arguments are read.
 struct LineOverrides {
-    std::optional<QString> port;
-    std::optional<QString> baudRate;  // a listed rate, or any rate in bits per second
-    std::optional<QString> dataBits;
-    std::optional<QString> stopBits;
-    std::optional<QString> parity;
-    std::optional<QString> flowControl;
+    std::optional<std::string> port;
+    std::optional<std::string> baudRate; // a listed rate, or any rate in bits per second
+    std::optional<std::string> dataBits;
+    std::optional<std::string> stopBits;
+    std::optional<std::string> parity;
+    std::optional<std::string> flowControl;
 };
 
 struct SendOptions {
-    QStringList command; // ADDR CMD... VALUE; empty: lines come from standard input
+    std::vector<std::string> command; // ADDR CMD... VALUE; empty: lines come from standard input
     LineOverrides line;
     bool dryRun = false;
     bool keepGoing = false;
@@ -34,8 +33,8 @@ struct SendOptions {
 // Reads the arguments after the program name. Returns what is wrong with them, or "".
 // Arguments that begin with "--" are options (up to a lone "--"); anything else, "-1"
 // included, is part of the command.
-QString ParseArguments(const QStringList &args, SendOptions &options);
+std::string ParseArguments(const std::vector<std::string> &args, SendOptions &options);
 
-QString UsageText();
+std::string UsageText();
 
 } // namespace Send

@@ -1,0 +1,447 @@
+#include "ComMainForm.h"
+
+#include "ApplicationTitle.h"
+#include "BlockedPressFilter.h"
+#include "ComDataPacket.h"
+#include "CommandLine.h"
+#include "CommandTable.h"
+#include "ConnectionStatus.h"
+#include "DesignSize.h"
+#include "ErrorBox.h"
+#include "HexEdits.h"
+#include "PortArrivals.h"
+#include "PortHintLabel.h"
+#include "PortSetup.h"
+#include "PosixComPort.h"
+#include "QtText.h"
+#include "QuitOnSignal.h"
+#include "SettingsPath.h"
+#include "ValueConversion.h"
+#include "ValueHistory.h"
+#include "ValueLengthGuard.h"
+#include "WindowPlacement.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+// The keys of the window's actions, shown in the buttons' tooltips.
+const QKeySequence PortKey(Qt::CTRL | Qt::Key_O);
+const QKeySequence SettingsKey(Qt::CTRL | Qt::Key_P);
+const QKeySequence QuitKey(Qt::CTRL | Qt::Key_Q);
+
+void name(QObject *o, const char *objectName)
+{
+    o->setObjectName(QLatin1String(objectName));
+}
+
+QString withKey(const QString &tip, const QKeySequence &key)
+{
+    return QStringLiteral("%1 (%2)").arg(tip, key.toString(QKeySequence::NativeText));
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    createComponents();
+    FormCreate();
+    fitToScreen();
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The port would tell us of its closing after our controls are gone: stop listening first.
+    m_portEvents.clear();
+    m_portLost.Cancel();
+    try {
+        ComPort->Close();
+    } catch (const EComPort &) {
+        // closed all the same; the window is going away
+    }
+}
+
+int TfrmMain::scaled(int designPixels) const
+{
+    return DesignSize::Scaled(this, designPixels);
+}
+
+// The controls sit in layouts that keep the drawn arrangement: margins and gaps are the
+// drawn ones scaled to the screen, and each control is at least its drawn size and at
+// least what its text needs in the desktop's font.
+void TfrmMain::createComponents()
+{
+    designSize = new DesignSize(this);
+    auto *central = new QWidget(this);
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    setCentralWidget(central);
+    column->addWidget(createTopPanel(central));
+    column->addWidget(createLowerPanel(central), 1);
+    // What a port error means, under the command area: a sentence or two of its own.
+    StatusHint = new TPortHintLabel(central);
+    column->addWidget(StatusHint);
+    m_port = std::make_unique<PosixComPort>();
+    ComPort = m_port.get();
+    createStatusBar();
+    m_portEvents.push_back(ComPort->AfterOpen.Subscribe([this] { ComPortOpen(); }));
+    m_portEvents.push_back(ComPort->AfterClose.Subscribe([this] { ComPortClose(); }));
+    m_portLost = ComPort->ConnectionLost.Subscribe([this](const EComPort &error) { ComPortLost(error); });
+    new TPortArrivals(*ComPort, this);
+    m_dataPacket = std::make_unique<TComDataPacket>();
+    ComDataPacket = m_dataPacket.get();
+    ComDataPacket->SetComPort(*ComPort);
+    ComDataPacket->Size = 100;
+
+    connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
+    connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
+    connect(btnSend, &QPushButton::clicked, this, &TfrmMain::btnSendClick);
+    auto *quit = new QShortcut(QuitKey, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+
+    // Enter belongs to the window: it clicks Send from whichever control has the focus.
+    // A default button has no effect in a main window, so the keys are taken here, by a
+    // filter on the window itself: after Qt has tried its shortcut map, before the key
+    // reaches the control that has the focus. Popups and dialogs are windows of their own
+    // and keep their Enter.
+    create();
+    windowHandle()->installEventFilter(this);
+    // Installed after the window's own filter, so it sees Enter first.
+    m_sendPresses = new BlockedPressFilter(this, btnSend);
+}
+
+// Port Settings at the left, the port button at the right.
+QFrame *TfrmMain::createTopPanel(QWidget *parent)
+{
+    Panel1 = new QFrame(parent);
+    name(Panel1, "Panel1");
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(scaled(32), scaled(8), scaled(32), scaled(8));
+    top->setSpacing(scaled(8));
+
+    // Speed buttons: they act on a click or their key and never take the keyboard focus.
+    btpPortSetting = new QToolButton(Panel1);
+    name(btpPortSetting, "btpPortSetting");
+    btpPortSetting->setText(QStringLiteral("Port Settings"));
+    btpPortSetting->setFocusPolicy(Qt::NoFocus);
+    btpPortSetting->setShortcut(SettingsKey);
+    btpPortSetting->setToolTip(withKey(QStringLiteral("Choose the port and its line settings"), SettingsKey));
+    designSize->keep(btpPortSetting, {97, 33});
+    top->addWidget(btpPortSetting);
+    top->addStretch(1);
+
+    btnStartStop = new QToolButton(Panel1);
+    name(btnStartStop, "btnStartStop");
+    btnStartStop->setFocusPolicy(Qt::NoFocus);
+    setPortCaption(QStringLiteral("Open"));
+    btnStartStop->setToolTip(withKey(QStringLiteral("Open or close the port"), PortKey));
+    designSize->keep(btnStartStop, {105, 33});
+    top->addWidget(btnStartStop);
+    return Panel1;
+}
+
+// The address, the command list, then the value box beside Send.
+QFrame *TfrmMain::createLowerPanel(QWidget *parent)
+{
+    Panel2 = new QFrame(parent);
+    name(Panel2, "Panel2");
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *lower = new QVBoxLayout(Panel2);
+    lower->setContentsMargins(scaled(32), 0, scaled(32), 0);
+    lower->setSpacing(0);
+    addGap(lower, 24);
+
+    Label1 = new QLabel(QStringLiteral("Node Address"), Panel2);
+    name(Label1, "Label1");
+    designSize->keep(Label1, {88, 16});
+    lower->addWidget(Label1, 0, Qt::AlignLeft);
+
+    niAddress = new THexEdit(Panel2);
+    name(niAddress, "niAddress");
+    niAddress->setNumBase(ebHex);
+    niAddress->setMinValue(0);
+    niAddress->setMaxValue(0);
+    niAddress->setValidate(false);
+    niAddress->setValue(0);
+    niAddress->setAccessibleName(QStringLiteral("Node Address"));
+    Label1->setBuddy(niAddress);
+    designSize->keep(niAddress, {105, 24});
+    lower->addWidget(niAddress, 0, Qt::AlignLeft);
+    addGap(lower, 16);
+
+    rgCommand = new QGroupBox(QStringLiteral("Command"), Panel2);
+    name(rgCommand, "rgCommand");
+    (new QVBoxLayout(rgCommand))->setSpacing(0); // the commands sit as close as drawn
+    rgCommandItems = new QButtonGroup(rgCommand);
+    rgCommandItems->setExclusive(true);
+    designSize->keep(rgCommand, {273, 193});
+    lower->addWidget(rgCommand);
+    addGap(lower, 15);
+
+    // "Value" over the value box, as "Node Address" over the address field: a screen
+    // reader names an editable combo box by its text unless a label is tied to it.
+    Label2 = new QLabel(QStringLiteral("Value"), Panel2);
+    name(Label2, "Label2");
+    designSize->keep(Label2, {88, 16});
+    lower->addWidget(Label2, 0, Qt::AlignLeft);
+
+    auto *sendRow = new QHBoxLayout;
+    sendRow->setSpacing(scaled(21));
+    lower->addLayout(sendRow);
+    addGap(lower, 16);
+    lower->addStretch(1);
+
+    cbValues = new QComboBox(Panel2);
+    name(cbValues, "cbValues");
+    cbValues->setEditable(true);
+    cbValues->setInsertPolicy(QComboBox::NoInsert); // the history grows only by Send
+    // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
+    cbValues->setCompleter(nullptr);
+    ValueLengthGuard::Install(cbValues);
+    cbValues->addItem(QStringLiteral("0"));
+    m_valueHistory = std::make_unique<ValueHistory>(cbValues);
+    cbValues->setAccessibleName(QStringLiteral("Value"));
+    Label2->setBuddy(cbValues);
+    designSize->keep(cbValues, {145, 24});
+    sendRow->addWidget(cbValues, 1, Qt::AlignTop);
+
+    btnSend = new QPushButton(QStringLiteral("Send"), Panel2);
+    name(btnSend, "btnSend");
+    designSize->keep(btnSend, {107, 33});
+    sendRow->addWidget(btnSend, 0, Qt::AlignTop);
+    return Panel2;
+}
+
+// The drawn gaps between the rows, which give way, down to none, when the window has no
+// more room: a hint at a large scale takes it from them rather than from the controls.
+void TfrmMain::addGap(QVBoxLayout *column, int designPixels)
+{
+    column->addSpacerItem(new QSpacerItem(0, scaled(designPixels), QSizePolicy::Minimum, QSizePolicy::Maximum));
+}
+
+// The status text takes the bar's whole width, so no text is squeezed into a narrow
+// column; the open port's connection has a line of its own under it. The bar's drawn
+// height (25 at 120 dpi) is less than a line of text takes at any scale, so the bar is as
+// tall as its lines.
+void TfrmMain::createStatusBar()
+{
+    StatusBar = statusBar();
+    name(StatusBar, "StatusBar");
+    StatusBar->setSizeGripEnabled(false); // it would take a corner of the status's width
+    auto *area = new QWidget(StatusBar);
+    name(area, "StatusArea");
+    auto *lines = new QVBoxLayout(area);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    StatusLabel::InstallAccessibility();
+    StatusText = new StatusLabel(area);
+    name(StatusText, "StatusText");
+    lines->addWidget(StatusText);
+    ConnectionStatus = new TConnectionStatus(*ComPort, area);
+    lines->addWidget(ConnectionStatus);
+    StatusBar->addWidget(area, 1);
+}
+
+// The outer size was drawn as 343 x 480 at (302, 329); the frame around the client area
+// is the window manager's, so the client area is what is set here. The controls are
+// polished first, so the size is the one the desktop's font and style need, with the
+// drawn gaps, and the window opens at it rather than growing once shown. On a screen too
+// short for that (a scale of 2 on 768 lines) the gaps give way first, so the whole window
+// and its frame stay on the screen.
+void TfrmMain::fitToScreen()
+{
+    ensurePolished();
+    designSize->update();
+    layout()->activate();
+    const QPoint drawnAt(scaled(302), scaled(329));
+    const QSize frame(scaled(6), scaled(34));
+    QSize size = QSize(scaled(337), scaled(446)).expandedTo(sizeHint());
+    if (const QScreen *screen = ScreenFor(drawnAt))
+        size.setHeight(qMin(size.height(), screen->availableGeometry().height() - frame.height()));
+    resize(size.expandedTo(minimumSizeHint()));
+    PlaceWindow(*this, drawnAt, frame);
+}
+
+void TfrmMain::FormCreate()
+{
+    niAddress->setValue(Commands::DefaultNodeAddress);
+    cbValues->setCurrentIndex(0);
+    setWindowTitle(QString::fromUtf8(ApplicationTitle));
+    btnSend->setEnabled(false);
+    // Tab enters and leaves the command list at its checked item, as the arrow keys move
+    // within it: only the checked item takes the focus from Tab.
+    connect(rgCommandItems, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        rgCommandItems->button(id)->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+    });
+    QWidget *previous = niAddress;
+    setTabOrder(btnSend, niAddress);
+    for (std::size_t row = 0; row < Commands::CommandNames.size(); ++row) {
+        auto *item = new QRadioButton(QtText::ToQString(Commands::CommandNames[row]), rgCommand);
+        item->setObjectName(QStringLiteral("rgCommand%1").arg(row));
+        item->setFocusPolicy(Qt::ClickFocus);
+        rgCommandItems->addButton(item, static_cast<int>(row));
+        rgCommand->layout()->addWidget(item);
+        setTabOrder(previous, item);
+        previous = item;
+    }
+    setTabOrder(previous, cbValues);
+    rgCommandItems->button(0)->setChecked(true);
+    niAddress->setFocus();
+}
+
+int TfrmMain::CommandIndex() const
+{
+    return rgCommandItems->checkedId();
+}
+
+void TfrmMain::OpenClick()
+{
+    try {
+        if (ComPort->Connected()) {
+            ComPort->Close();
+            setPortCaption(QStringLiteral("Open port"));
+            btnSend->setEnabled(false);
+            setStatus(QStringLiteral("Port closed well"));
+        } else {
+            ComPort->LoadSettings(Settings::ToolSettingsPath);
+            ComPort->Open();
+            setPortCaption(QStringLiteral("Close port"));
+            btnSend->setEnabled(true);
+            setStatus(QStringLiteral("Port opened well"));
+        }
+    } catch (const EComPort &e) {
+        showPortError(e);
+    } catch (...) {
+        setStatus(QStringLiteral("Error happened during opening the port, check settings"));
+    }
+}
+
+void TfrmMain::btnSettingsClick()
+{
+    try {
+        ComPort->LoadSettings(Settings::ToolSettingsPath);
+    } catch (...) {
+        QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
+                                 QStringLiteral("Cannot load port settings, use dialog box for set-up"));
+    }
+    // A signal closes the box and the dialog as if cancelled: the program is ending, and
+    // storing now would write whatever stood before as the user's choice.
+    if (QuitOnSignal::Received())
+        return;
+    // What the dialog or the store raises is not expected here: the default error box
+    // shows it, and after a failed dialog nothing is stored.
+    try {
+        const std::string portBefore = ComPort->Settings().Port;
+        ShowSetupDialog(*ComPort, this);
+        if (QuitOnSignal::Received())
+            return;
+        // The hint was on the port the last open tried; it does not hold for another one.
+        if (ComPort->Settings().Port != portBefore)
+            StatusHint->Clear();
+        ComPort->StoreSettings(Settings::ToolSettingsPath);
+    } catch (...) {
+        ErrorBox::ShowDefault(this);
+    }
+}
+
+// The port tells of opening and closing by whatever route, the setup dialog's reopening
+// included; Send follows, so it is never enabled on a closed port.
+void TfrmMain::ComPortOpen()
+{
+    setPortCaption(QStringLiteral("Stop"));
+    btnSend->setEnabled(true);
+}
+
+void TfrmMain::ComPortClose()
+{
+    setPortCaption(QStringLiteral("Start"));
+    btnSend->setEnabled(false);
+}
+
+void TfrmMain::ComPortLost(const EComPort &error)
+{
+    showPortError(error);
+}
+
+void TfrmMain::btnSendClick()
+{
+    try {
+        const int32_t value = Commands::StrToInt(QtText::ToUtf8(cbValues->currentText()));
+        const uint32_t address = niAddress->Value();
+        const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
+        const std::string line = Commands::FormatCommandLine(address, code, value);
+        AddValueToHistory(cbValues->currentText());
+        // A line held by flow control blocks until its timeout; presses made meanwhile do
+        // not each start another.
+        m_sendPresses->RunBlocking([&] { ComPort->WriteCommandLine(line); });
+        setStatus(QStringLiteral("Command sent"));
+    } catch (const EOrvane &e) { // a value that is no number, or the port's failure
+        setStatus(QStringLiteral("Error: ") + QtText::ToQString(e.message()));
+    } catch (...) {
+        setStatus(QStringLiteral("Error happened"));
+    }
+}
+
+void TfrmMain::AddValueToHistory(const QString &text)
+{
+    m_valueHistory->Add(text);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == windowHandle()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+            pressDefaultButton();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmMain::pressDefaultButton()
+{
+    if (btnSend->isEnabled())
+        btnSend->click();
+}
+
+// A new caption would drop the button's key (Qt makes a button's shortcut its caption's
+// mnemonic): it is given again with each.
+void TfrmMain::setPortCaption(const QString &caption)
+{
+    btnStartStop->setText(caption);
+    btnStartStop->setShortcut(PortKey);
+}
+
+void TfrmMain::setStatus(const QString &text)
+{
+    StatusHint->Clear();
+    StatusText->showStatus(text);
+}
+
+// The hint is shown under the command area and spoken with the status, in one breath.
+void TfrmMain::showPortError(const EComPort &error)
+{
+    StatusHint->ShowFor(error, ComPort->Settings().Port);
+    StatusText->showStatus(QStringLiteral("Error: ") + QtText::ToQString(error.message()), StatusHint->text());
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QLabel>
+
+#include <string>
+
+class EComPort;
+
+// A plain word on a port error the status text reports (no permission, in use, not
+// plugged in), shown beside it; hidden while there is nothing to say.
+class TPortHintLabel : public QLabel
+{
+    Q_OBJECT
+
+public:
+    explicit TPortHintLabel(QWidget *parent);
+
+    void ShowFor(const EComPort &error, const std::string &portName);
+    void Clear();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void fitHeight();
+};

@@ -1,0 +1,77 @@
+#include "IniFileStore.h"
+
+#include "AsciiText.h"
+#include "IniRecordFile.h"
+#include "SettingsFile.h"
+#include "SettingsPath.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Where the user's settings go: $XDG_CONFIG_HOME, else ~/.config.
+std::string configFolder()
+{
+    const char *configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && *configHome)
+        return configHome;
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/") + "/.config";
+}
+
+} // namespace
+
+std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsPath, const std::string &componentName)
+{
+    std::optional<Settings::SettingsKey> key = Settings::ParseSettingsPath(settingsPath);
+    if (!key)
+        return std::nullopt;
+    std::vector<std::string> &keys = key->keys;
+    if (!keys.empty() && AsciiText::EqualsIgnoringCase(keys.front(), "Software"))
+        keys.erase(keys.begin());
+    if (keys.empty())
+        return std::nullopt;
+    return SettingsLocation{configFolder() + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
+}
+
+bool IniFileStore::Load(const std::string &settingsPath, const std::string &component, TComSettings &settings)
+{
+    const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
+    if (!location)
+        return false;
+    const SettingsFile::Read file = SettingsFile::ReadNow(location->filePath);
+    if (file.found == SettingsFile::Found::Damaged)
+        return false;
+    return IniRecordFile::Load(file.bytes, location->group, settings);
+}
+
+bool IniFileStore::Store(const std::string &settingsPath, const std::string &component, const TComSettings &settings)
+{
+    const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
+    if (!location)
+        return false;
+    SettingsFile::StoreTarget target;
+    if (!SettingsFile::FindStoreTarget(location->filePath, target))
+        return false;
+    std::string after;
+    IniRecordFile::Composed composed = target.found == SettingsFile::Found::Damaged
+                                           ? IniRecordFile::Composed::Damaged
+                                           : IniRecordFile::Compose(target.bytes, location->group, settings, after);
+    // A file reached through a link is written only when it is a settings file.
+    if (target.throughLink
+        && (composed != IniRecordFile::Composed::Done || !IniRecordFile::ReadsAsSettings(target.bytes, location->group)))
+        return false;
+    if (composed == IniRecordFile::Composed::Damaged) {
+        // Kept before anything is written, and the record starts a new file.
+        if (!SettingsFile::KeepDamagedCopy(target))
+            return false;
+        composed = IniRecordFile::Compose({}, location->group, settings, after);
+    }
+    return composed == IniRecordFile::Composed::Done && SettingsFile::Replace(target, after);
+}
+
+SettingsStore &SystemSettingsStore()
+{
+    static IniFileStore store;
+    return store;
+}
