@@ -183,6 +183,7 @@ TEST(XoffNode, ALineHeldTimesOutWithItsCountsOrIsGivenUpOnCtrlC)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IONBF, 0); // all that was said, should the program die
     testing::InitGoogleTest(&argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: send_exe_test ORVANE_SEND_EXE COMn\n");
