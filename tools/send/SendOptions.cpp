@@ -101,7 +101,7 @@ std::string ParseArguments(const std::vector<std::string> &args, SendOptions &o)
     return {};
 }
 
-std::string UsageText()
+std::string UsageText(const std::string &portWords)
 {
     return R"usage(Usage: orvane-send [OPTION]... ADDR CMD VALUE
   or:  orvane-send [OPTION]... < SCRIPT
@@ -117,7 +117,7 @@ sends them in order; blank lines, and text from a word starting with #, are
 skipped. It stops at the first line that cannot be sent. A last line without
 its line end is not sent: the input may have been cut inside it.
 
-  --port NAME          the device (ttyUSB0, or a path), not the stored one
+  --port NAME          )usage" + portWords + R"usage(, not the stored one
   --baud N             line rate in bits per second
   --data-bits N        5, 6, 7 or 8
   --stop-bits N        1, 1.5 or 2

@@ -35,6 +35,7 @@ struct SendOptions {
 // included, is part of the command.
 std::string ParseArguments(const std::vector<std::string> &args, SendOptions &options);
 
-std::string UsageText();
+// portWords: what --port names on this system, "the device (ttyUSB0, or a path)".
+std::string UsageText(const std::string &portWords);
 
 } // namespace Send

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "CutLineMemory.h"
+
+#include <set>
+#include <string>
+
+// The cut-line marks of one user's programs as values of a volatile registry key (the
+// tool's key under HKEY_CURRENT_USER, then CutLines), named by the device's identity: the
+// registry drops a volatile key when the user's hive is unloaded, at the end of the user's
+// session, as the POSIX runtime folder goes. A mark that cannot be kept there is kept by
+// this process for as long as it runs.
+class CutLineKeys : public CutLineMemory
+{
+public:
+    // parentPath: below HKEY_CURRENT_USER, e.g. Software\Tarvelle\Orvane.
+    explicit CutLineKeys(std::wstring parentPath);
+
+    bool IsCut(const std::string &device) override;
+    void SetCut(const std::string &device, bool cut) override;
+
+    // The volatile key's path below HKEY_CURRENT_USER.
+    const std::wstring &KeyPath() const { return m_path; }
+
+private:
+    std::wstring m_parent;
+    std::wstring m_path;
+    std::set<std::string> m_unsaved; // marked, but no value could be written for them
+};
+
+// Where this system keeps the marks for this user's programs.
+CutLineMemory &SystemCutLineMemory();

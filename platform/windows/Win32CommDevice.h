@@ -1,0 +1,63 @@
+#pragma once
+
+#include "CutLineMemory.h"
+#include "ReceiveThread.h"
+#include "SerialDevice.h"
+
+#include <windows.h>
+
+#include <memory>
+
+// A serial device through Windows's communications calls: \\.\COMn opened for this process
+// alone and for overlapped I/O, so a write and the receiving thread never wait on each
+// other. Its codes are GetLastError codes.
+//
+// Bytes that arrive are read on a thread of the device's own (ReceiveThread); the owner
+// learns of them through the arrival handler, called on that thread, and takes them on its
+// own thread with ReadArrived (TComPort::ReadArrived): a window posts itself a message from
+// the handler. A device gone is told the same way.
+class Win32CommDevice : public SerialDevice
+{
+public:
+    // marks: where a line in flight is marked while it is written (CutLineMemory), so a
+    // process ended inside a write (Windows gives it no word of that) leaves the device marked.
+    // nullptr: not marked.
+    explicit Win32CommDevice(CutLineMemory *marks = nullptr);
+    ~Win32CommDevice() override;
+
+    // Called on the receiving thread when bytes start waiting or the device is gone; it
+    // must not call the port, only hand the news to the owner's thread. Takes effect at
+    // the next Open.
+    void SetArrivalHandler(ReceiveThread::Handler handler) { m_handler = std::move(handler); }
+
+    int Open(const std::string &portName) override;
+    std::string Identity() const override;
+    int ApplyLine(const TComSettings &settings) override;
+    int ReadModemStatus() override;
+    int Write(const char *data, std::size_t size, Clock::time_point deadline, std::size_t &handed) override;
+    void WriteWentWhole() override;
+    int Queued(std::size_t &queued) override;
+    int DiscardOutput() override;
+    int DiscardInput() override;
+    int ReadArrived(std::string &into, bool &lost) override;
+    void Close() override;
+
+    // The path a port name opens: COM10 and up only open as \\.\COM10.
+    static std::wstring DevicePath(const std::string &portName);
+    // The name without its \\.\ and in capitals, as Windows compares device names.
+    static std::string IdentityOf(const std::string &portName);
+
+private:
+    // Hands bytes to the driver, waiting up to waitMs; ERROR_TIMEOUT when the time ran out.
+    DWORD writeOnce(const char *data, DWORD size, DWORD waitMs, DWORD &written);
+
+    CutLineMemory *m_marks;
+    ReceiveThread::Handler m_handler;
+    HANDLE m_port = INVALID_HANDLE_VALUE;
+    HANDLE m_written = nullptr; // the overlapped write's event
+    std::string m_identity;
+    DCB m_before{};             // the line as the device was found
+    COMMTIMEOUTS m_timeoutsBefore{};
+    std::unique_ptr<ReceiveThread> m_receiver;
+    bool m_markedBefore = false; // the device was marked before the write in progress
+};

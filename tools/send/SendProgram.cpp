@@ -1,0 +1,114 @@
+#include "SendProgram.h"
+
+#include "CommandWords.h"
+#include "Messages.h"
+#include "OrvaneVersion.h"
+#include "PortLine.h"
+#include "ScriptRun.h"
+#include "SendOptions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace Send {
+
+namespace {
+
+// A run whose output could not be written failed, whatever else it did.
+int withOutputChecked(int status)
+{
+    if (const int err = OutputError(); err != 0) {
+        Tell(std::string("cannot write the output: ") + std::strerror(err));
+        return std::max<int>(status, SendFailed);
+    }
+    return status;
+}
+
+int run(const SendOptions &options, SendSystem &system, StopRequest &stop)
+{
+    // A command on the arguments is checked before the port is touched.
+    std::optional<std::string> single;
+    if (!options.command.empty()) {
+        try {
+            single = CommandLineFromWords(options.command);
+        } catch (const EOrvane &e) {
+            ReportError(e.message());
+            return BadInput;
+        }
+    }
+
+    std::unique_ptr<TComPort> comPort;
+    std::unique_ptr<PortLine> port;
+    LineSink sink = [](std::string_view line) { PrintOut(EscapedBytes(line) + '\n'); };
+    if (!options.dryRun) {
+        comPort = system.MakePort();
+        port = std::make_unique<PortLine>(*comPort, options.line);
+        try {
+            port->Open();
+        } catch (const EComPort &e) {
+            ReportPortError(e, port->portName());
+            return SendFailed;
+        }
+        sink = [&port](std::string_view line) { port->Send(line); };
+    }
+    const std::string portName = port ? port->portName() : std::string();
+
+    int status = AllSent;
+    if (single) {
+        status = SendLine(sink, *single, portName);
+    } else {
+        const std::unique_ptr<ScriptLines> input = system.StandardInput();
+        status = RunScript(*input, options, sink, portName, stop);
+    }
+
+    if (port) {
+        try {
+            port->Close();
+        } catch (const EComPort &e) {
+            ReportPortError(e, portName);
+            status = std::max<int>(status, SendFailed);
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+int RunSender(const std::vector<std::string> &arguments, SendSystem &system)
+{
+    SendOptions options;
+    if (const std::string error = ParseArguments(arguments, options); !error.empty()) {
+        Tell(error);
+        std::fputs("Try 'orvane-send --help'.\n", stderr);
+        return BadInput;
+    }
+    if (options.help) {
+        PrintOut(UsageText(system.PortWords()));
+        return withOutputChecked(AllSent);
+    }
+    if (options.version) {
+        PrintOut(std::string("orvane-send ") + OrvaneVersion + "\n");
+        return withOutputChecked(AllSent);
+    }
+
+    StopRequest &stop = system.CatchStops();
+    int status = SendFailed;
+    try {
+        status = run(options, system, stop);
+    } catch (const std::exception &e) {
+        ReportError(e.what());
+    } catch (...) {
+        ReportError("Error happened");
+    }
+    // A script cut short says so; a single command was sent whole or not at all anyway.
+    std::string abbreviation;
+    if (const int signo = system.StopSignal(abbreviation); signo != 0 && options.command.empty()) {
+        Tell("stopped by SIG" + abbreviation + "; every line sent went whole");
+        return 128 + signo;
+    }
+    return withOutputChecked(status);
+}
+
+} // namespace Send
