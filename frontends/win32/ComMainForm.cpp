@@ -7,7 +7,7 @@
 #include "ErrorBox.h"
 #include "HexEdit.h"
 #include "MainLayout.h"
-#include "PortTroubleOf.h"
+#include "PortTroubles.h"
 #include "SendPresses.h"
 #include "SettingsPath.h"
 #include "SpeedButton.h"
@@ -24,8 +24,6 @@
 #include <algorithm>
 #include <vector>
 
-using WideText::Utf8;
-using WideText::Wide;
 
 namespace {
 
@@ -135,7 +133,7 @@ void TfrmMain::createComponents()
 
     rgCommand = control(WC_BUTTONW, L"Command", BS_GROUPBOX | WS_GROUP, IdCommandGroup);
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
-        rgCommandItems[row] = control(WC_BUTTONW, Wide(Commands::CommandNames[row]).c_str(),
+        rgCommandItems[row] = control(WC_BUTTONW, WideText::FromUtf8(Commands::CommandNames[row]).c_str(),
                                       BS_AUTORADIOBUTTON | (row == 0 ? WS_GROUP : 0), IdFirstCommand + int(row));
 
     Label2 = control(WC_STATICW, L"Value", SS_LEFT | SS_NOPREFIX | WS_GROUP, IdValueLabel);
@@ -388,6 +386,9 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
     }
+    case PortArrivalMessage:
+        m_port.ReadArrived(); // a gone device closes the port and is told (ComPortLost)
+        return 0;
     case WM_ACTIVATE:
         // Another window takes the focus for a while: it comes back to the same control.
         if (LOWORD(wParam) == WA_INACTIVE) {
@@ -519,7 +520,7 @@ void TfrmMain::btnSendClick()
 {
     try {
         const std::wstring text = valueText();
-        const int32_t value = Commands::StrToInt(Utf8(text));
+        const int32_t value = Commands::StrToInt(WideText::ToUtf8(text));
         const uint32_t address = niAddress->Value();
         const char code = Commands::CommandCodes.at(size_t(CommandIndex()));
         const std::string line = Commands::FormatCommandLine(address, code, value);
@@ -529,7 +530,7 @@ void TfrmMain::btnSendClick()
         m_sendPresses->RunBlocking([&] { m_port.WriteCommandLine(line); });
         setStatus(L"Command sent");
     } catch (const EOrvane &e) { // a value that is no number, or the port's failure
-        setStatus(L"Error: " + Wide(e.message()));
+        setStatus(L"Error: " + WideText::FromUtf8(e.message()));
     } catch (...) {
         setStatus(L"Error happened");
     }
@@ -564,9 +565,9 @@ void TfrmMain::setStatus(const std::wstring &text)
 void TfrmMain::showPortError(const EComPort &error)
 {
     m_hint = error.errorCode() != 0
-                 ? Wide(PortHintText(PortTroubleOf(error.errorCode(), m_port.Settings().Port), PortChoice::SetupDialog))
+                 ? WideText::FromUtf8(PortErrorHint(error.errorCode(), m_port.Settings().Port, PortChoice::SetupDialog))
                  : std::wstring();
-    m_status->ShowStatus(L"Error: " + Wide(error.message()), m_hint);
+    m_status->ShowStatus(L"Error: " + WideText::FromUtf8(error.message()), m_hint);
     relayout();
 }
 
@@ -580,8 +581,8 @@ void TfrmMain::showConnection()
 {
     const TComSettings &settings = m_port.Settings();
     const bool open = m_port.Connected();
-    m_status->ShowConnection(open ? Wide(ConnectionText::Shown(settings)) : std::wstring());
-    const std::wstring whole = open ? Wide(ConnectionText::Whole(settings)) : std::wstring();
+    m_status->ShowConnection(open ? WideText::FromUtf8(ConnectionText::Shown(settings)) : std::wstring());
+    const std::wstring whole = open ? WideText::FromUtf8(ConnectionText::Whole(settings)) : std::wstring();
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND;

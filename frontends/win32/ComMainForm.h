@@ -38,6 +38,10 @@ public:
         IdSend = IDOK,
     };
 
+    // Posted to the window, from any thread, when bytes arrived at the port or its device
+    // went: the port reads them on the window's thread.
+    static constexpr UINT PortArrivalMessage = WM_APP + 1;
+
     TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts);
     ~TfrmMain();
     TfrmMain(const TfrmMain &) = delete;

@@ -21,9 +21,9 @@ void ShowDefault(HWND owner)
     try {
         throw;
     } catch (const EOrvane &e) {
-        message = WideText::Wide(e.message());
+        message = WideText::FromUtf8(e.message());
     } catch (const std::exception &e) {
-        message = WideText::Wide(e.what());
+        message = WideText::FromUtf8(e.what());
     } catch (...) {
         message = L"Unknown error";
     }

@@ -67,7 +67,7 @@ void THexEdit::setValidate(bool on)
 
 uint32_t THexEdit::Value() const
 {
-    return HexText::TextToValue(WideText::Utf8(Text()), m_rules.radix);
+    return HexText::TextToValue(WideText::ToUtf8(Text()), m_rules.radix);
 }
 
 void THexEdit::setValue(uint32_t value)
@@ -78,7 +78,7 @@ void THexEdit::setValue(uint32_t value)
 void THexEdit::writeValue(uint32_t value, bool rulesChanged)
 {
     const std::wstring digits =
-        WideText::Wide(HexText::ValueToText(HexText::ClampValue(value, m_rules), m_rules.radix));
+        WideText::FromUtf8(HexText::ValueToText(HexText::ClampValue(value, m_rules), m_rules.radix));
     // Rewriting identical digits would move the caret; after a change of rules it is wanted,
     // since it also ends the undo step taken under the old ones.
     if (digits == Text() && !rulesChanged)

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts)
+int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts, const std::function<void(HWND)> &made)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
@@ -13,6 +13,16 @@ int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts)
     int code = 0;
     {
         TfrmMain form(instance, port, std::move(listPorts));
+        struct Told {
+            const std::function<void(HWND)> &made;
+            ~Told()
+            {
+                if (made)
+                    made(nullptr);
+            }
+        } told{made};
+        if (made)
+            made(form.Handle());
         ShowWindow(form.Handle(), SW_SHOWNORMAL);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

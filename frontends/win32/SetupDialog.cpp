@@ -97,7 +97,7 @@ void TComSetupFrm::create()
 {
     m_group = control(WC_BUTTONW, L" Settings ", BS_GROUPBOX, IdGroup);
     auto label = [this](const char *text) {
-        m_labels.push_back(control(WC_STATICW, WideText::Wide(text).c_str(), SS_LEFT | SS_NOPREFIX,
+        m_labels.push_back(control(WC_STATICW, WideText::FromUtf8(text).c_str(), SS_LEFT | SS_NOPREFIX,
                                    IdFirstLabel + int(m_labels.size())));
     };
     label(Settings::PortLabel);
@@ -109,7 +109,7 @@ void TComSetupFrm::create()
         HWND list = control(WC_COMBOBOXW, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST,
                             IdFirstChoice + int(i));
         for (const std::string &text : key.texts)
-            SendMessageW(list, CB_ADDSTRING, 0, LPARAM(WideText::Wide(text).c_str()));
+            SendMessageW(list, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(text).c_str()));
         SendMessageW(list, CB_SETCURSEL, WPARAM(Settings::ChoiceIndex(m_current, DialogOrder[i])), 0);
         m_choices[i] = list;
         if (DialogOrder[i] == Choice::BaudRate) {
@@ -157,7 +157,7 @@ std::wstring TComSetupFrm::portName() const
     const std::wstring text = Trimmed(WindowText(m_port));
     for (const PortListing &port : m_ports)
         if (SameIgnoringCase(text, PortRowText(port)))
-            return WideText::Wide(port.name);
+            return WideText::FromUtf8(port.name);
     return text;
 }
 
@@ -187,7 +187,7 @@ void TComSetupFrm::followBaudRate()
 TComSettings TComSetupFrm::chosen() const
 {
     TComSettings s = m_current;
-    s.Port = WideText::Utf8(portName());
+    s.Port = WideText::ToUtf8(portName());
     for (const Settings::ChoiceKey &key : Settings::ChoiceKeys()) {
         const size_t at = size_t(std::find(std::begin(DialogOrder), std::end(DialogOrder), key.choice) - DialogOrder);
         const LRESULT index = SendMessageW(m_choices[at], CB_GETCURSEL, 0, 0);
@@ -219,7 +219,7 @@ void TComSetupFrm::layout(bool centre)
     fieldWidth = std::max(fieldWidth, std::min(portRowsWidth, f.Pixels96(360)));
     for (const Settings::ChoiceKey &key : Settings::ChoiceKeys())
         for (const std::string &text : key.texts)
-            fieldWidth = std::max(fieldWidth, f.TextWidth(WideText::Wide(text)) + arrow + pad);
+            fieldWidth = std::max(fieldWidth, f.TextWidth(WideText::FromUtf8(text)) + arrow + pad);
     SendMessageW(m_port, CB_SETDROPPEDWIDTH, WPARAM(std::max(portRowsWidth, fieldWidth)), 0);
 
     std::vector<HWND> fields{m_port, m_choices[0], m_customRate};
@@ -359,8 +359,8 @@ bool TComSetupFrm::Run(HWND owner, TComSettings &chosen)
 
 std::wstring PortRowText(const PortListing &port)
 {
-    const std::wstring name = WideText::Wide(port.name);
-    std::wstring description = WideText::Wide(port.description);
+    const std::wstring name = WideText::FromUtf8(port.name);
+    std::wstring description = WideText::FromUtf8(port.description);
     if (!port.present)
         description = description.empty() ? L"not present" : description + L", not present";
     if (description.empty())
