@@ -3,8 +3,8 @@
 # server (xdotool: keys, clicks, the context menu) and read back by the probe and from the
 # screen (tesseract): the address field by every key route, the tab order and the arrow
 # keys, Enter while Send is disabled, the open error with its hint, the setup dialog storing
-# on OK and on Cancel, and Ctrl+Q. Leaves pictures of the window and the dialog in SHOTS. Exits 77 (skipped) without xdotool or
-# tesseract.
+# on OK and on Cancel, and Ctrl+Q. Leaves pictures of the window and the dialog in SHOTS.
+# Exits 77 (skipped) without xdotool or tesseract.
 #   window_keys_test.sh FIXTURE RUN DPI EXE PROBE GRAB SHOTS
 set -euo pipefail
 fixture=$1 run=$2 dpi=$3 exe=$4 probe=$5 grab=$6 shots=$7
@@ -38,43 +38,8 @@ pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name "^$title\$") || fail "the window did not show"
 xdotool windowfocus --sync "$window"
 
-probe() { "$fixture" run "$run" "$probe" "$@" | tr -d '\r'; }
-controls() { probe controls "$title" >"$work/controls"; }
-# A control's line by its identifier: ID CLASS VISIBLE ENABLED FOCUSED CHECKED X Y W H TEXT
-line_of() { controls; awk -v id="$1" '$1 == id' "$work/controls" | head -1; }
-text_of() { line_of "$1" | cut -d' ' -f11-; }
-focused() { controls; awk '$5 == 1 { print $1 }' "$work/controls"; }
-centre_of() { line_of "$1" | awk '{ print $7 + int($9 / 2), $8 + int($10 / 2) }'; }
-# Keys are handled when the program next reads its messages: the field is read until it shows
-# what is expected, or for 3 s. A text wrapped over lines is read as one.
-expect_text() { # ID TEXT WHAT
-  local shown=""
-  for _ in $(seq 30); do
-    shown=$(text_of "$1" | tr '|' ' ')
-    [ "$shown" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "$3: control $1 shows \"$shown\", not \"$2\""
-}
-clip() { probe clip "$1"; }
-# The text on the screen in a control's rectangle, one line of LINES at a time (tesseract
-# --psm 7), each with a few pixels of the bar beside it and enlarged: 8 pt text at 96 dpi
-# is read poorly as it is. A line is taken at the first enlargement that reads it as the
-# program says it shows it.
-read_lines() { # X Y WIDTH HEIGHT LINES: the status label's lines
-  local x=$1 y=$2 width=$3 height=$4 lines=$5 i scale text all=""
-  for ((i = 0; i < lines; i++)); do
-    for scale in 4 3 2 5 1; do
-      "$grab" $((x - 4)) $((y + i * height / lines - 1)) $((width + 8)) $((height / lines + 2)) $scale "$work/line.pgm"
-      text=$(tesseract "$work/line.pgm" - --psm 7 2>/dev/null | sed '/^\s*$/d')
-      [[ "$(text_of $status | tr '|' '\n' | sed -n "$((i + 1))p")" == "$text" ]] && break
-    done
-    all+=" $text"
-  done
-  echo "${all# }"
-}
+source "$(dirname "$0")/window/drive-window.sh"
 
-address=104 values=1001 send=1 hint=108 status=120
 [ "$(focused)" = $address ] || fail "the address field does not have the focus at start"
 expect_text $address 10 "at start"
 
@@ -155,11 +120,9 @@ expect_text $status "Error: Unable to open com port (win error code: 2)" "Ctrl+O
 [ "$(text_of $hint)" != "" ] || fail "no hint under the error"
 text_of $hint | tr '|' ' ' | grep -qx "No port is chosen: choose one in Port Settings." ||
   fail "the hint is \"$(text_of $hint)\""
-line_of $status >"$work/status"
-read -r _ _ _ _ _ _ sx sy sw sh _ <"$work/status"
 expected="Error: Unable to open com port (win error code: 2)"
-[ "$(read_lines "$sx" "$sy" "$sw" "$sh" "$(awk -F'|' '{ print NF }' <<<"$(text_of $status)")")" = "$expected" ] ||
-  fail "the screen shows the status as \"$(read_lines "$sx" "$sy" "$sw" "$sh" 1)\", not \"$expected\""
+shown=$(status_on_screen)
+[ "$shown" = "$expected" ] || fail "the screen shows the status as \"$shown\", not \"$expected\""
 
 # A picture of the window in this state, to look at.
 read -r wx wy ww wh < <(probe window "$title")
@@ -182,7 +145,15 @@ closed() { # WHAT: waits for the dialog to go
   fail "$1 left the setup dialog open"
 }
 stored() { # KEY: the value the settings file holds
-  tr -d '\r' <"$settings" | sed -n "s/^$1=//p"
+  tr -d '\r' <"$settings" 2>/dev/null | sed -n "s/^$1=//p"
+}
+# The window stores once the dialog has gone: the file is read until it holds the value.
+expect_stored() { # KEY VALUE WHAT
+  for _ in $(seq 50); do
+    [ "$(stored "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "$3 stored $1 \"$(stored "$1")\", not $2"
 }
 [ ! -e "$settings" ] || fail "settings were stored before the dialog was used"
 setup
@@ -191,8 +162,7 @@ read -r dx dy dw dh < <(probe window Setup)
 "$grab" "$dx" "$dy" "$dw" "$dh" 1 "$shots/setup-$dpi-dpi.png"
 xdotool key Escape
 closed Escape
-[ -e "$settings" ] || fail "Cancel stored nothing"
-[ "$(stored BaudRate)" = 9600 ] || fail "Cancel stored BaudRate \"$(stored BaudRate)\", not 9600"
+expect_stored BaudRate 9600 Cancel
 
 # A port typed by name, the custom rate chosen from the keyboard (Home is "Custom", the rate
 # field follows it), Enter for OK: stored as chosen.
@@ -203,7 +173,7 @@ xdotool key Tab Home Tab
 xdotool type --delay 30 '250000'
 xdotool key Return
 closed "Enter on OK"
-[ "$(stored Port)" = COM9 ] || fail "OK stored Port \"$(stored Port)\", not COM9"
+expect_stored Port COM9 OK
 [ "$(stored BaudRate)" = Custom ] || fail "OK stored BaudRate \"$(stored BaudRate)\", not Custom"
 grep -q '=250000' "$settings" || fail "OK did not store the custom rate 250000: $(tr -d '\r' <"$settings")"
 
@@ -212,7 +182,7 @@ setup
 grep -q '^201 ComboBox .* COM9 (not present)$' "$work/setup" || fail "the port box does not show COM9 as not present"
 xdotool key Escape
 closed Escape
-[ "$(stored Port)" = COM9 ] || fail "Cancel changed the stored port to \"$(stored Port)\""
+expect_stored Port COM9 "Cancel of the marked port"
 
 # Ctrl+O on that port: the error, and the hint for a port that is not there.
 xdotool windowfocus --sync "$window"
@@ -223,11 +193,5 @@ expect_text $hint "No such port: the adapter is not plugged in, or another port 
 # Ctrl+Q closes the window and ends the program.
 xdotool windowfocus --sync "$window"
 xdotool key ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
-wait "$pid" || fail "the program ended with status $?"
-pid=""
+ended || fail "Ctrl+Q did not end the program"
 echo "at $dpi dpi: every key route, the tab order, the open errors and their hints, the dialog storing, Ctrl+Q"

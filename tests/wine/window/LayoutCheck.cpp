@@ -1,5 +1,7 @@
 #include "LayoutCheck.h"
 
+#include "WideText.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -8,10 +10,7 @@ namespace {
 
 std::string Utf8(const std::wstring &text)
 {
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
+    return WideText::ToUtf8(text);
 }
 
 std::wstring Text(HWND w)

@@ -6,8 +6,11 @@
 #include "StandIns.h"
 
 #include "ComMainForm.h"
+#include "SettingsRecord.h"
 #include "StatusArea.h"
 #include "UiFont.h"
+#include "Win32CommDevice.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +38,18 @@ protected:
     {
         // As the program does (RunWindow): the screen readers' services need COM.
         com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        port = std::make_unique<TComPort>(std::make_unique<NoSuchPortDevice>(), cutLines, store);
+        // The port the test's rule maps to the simulated node, where there is one.
+        wchar_t name[16] = L"";
+        if (GetEnvironmentVariableW(L"ORVANE_OPEN_PORT", name, 16) > 0)
+            openPort = WideText::ToUtf8(name);
+        Make(std::make_unique<NoSuchPortDevice>());
+    }
+
+    // The window over a port on this device.
+    void Make(std::unique_ptr<SerialDevice> device)
+    {
+        form.reset();
+        port = std::make_unique<TComPort>(std::move(device), cutLines, store);
         form = std::make_unique<TfrmMain>(GetModuleHandleW(nullptr), *port, [] { return std::vector<PortListing>{}; });
         ShowWindow(form->Handle(), SW_SHOWNORMAL);
         Settle();
@@ -63,13 +77,14 @@ protected:
     }
 
     HRESULT com = E_FAIL;
+    std::string openPort;
     MemoryStore store;
     NoCutLines cutLines;
     std::unique_ptr<TComPort> port;
     std::unique_ptr<TfrmMain> form;
 };
 
-// Every state but an open port, which the window's tests on a serial line lay out: each
+// Every state with the port closed (the open ones follow, on a serial line): each
 // reached the way the user reaches it where a port that does not exist allows.
 struct State {
     const char *name;
@@ -78,10 +93,11 @@ struct State {
     bool hint;
 };
 
-TComSettings StoredPort(const char *port)
+TComSettings StoredPort(const std::string &port, int flowControl = fcNone)
 {
     TComSettings s;
     s.Port = port;
+    Settings::SetChoiceIndex(s, Settings::Choice::FlowControl, flowControl);
     return s;
 }
 
@@ -127,6 +143,55 @@ TEST_F(WindowLayoutTest, EveryStateLaysOutWholeAtEveryDpi)
             EXPECT_EQ(IsWindowVisible(Item(TfrmMain::IdHint)) != FALSE, state.hint);
         }
     }
+}
+
+// The port open, with each kind of flow control and the longest statuses: the connection
+// part takes its room without cutting the status.
+struct OpenState {
+    const char *name;
+    int flowControl;
+    const wchar_t *status; // after opening; nullptr: as opening leaves it
+    const char *shown;
+    const char *line; // the connection part's end
+};
+
+const OpenState OpenStates[] = {
+    {"open", fcNone, nullptr, "Port opened well", " 8N1"},
+    {"open, flow control on", fcSoftware, nullptr, "Port opened well", " 8N1 XON/XOFF"},
+    {"write timed out under flow control", fcSoftware, L"Error: Write timed out (9 of 10 bytes written)",
+     "Error: Write timed out (9 of 10 bytes written)", " 8N1 XON/XOFF"},
+    {"bad value under hardware flow control", fcHardware, L"Error: '12x' is not a valid integer value",
+     "Error: '12x' is not a valid integer value", " 8N1 RTS/CTS"},
+    {"store failed while open", fcHardware, L"Error: Failed to store settings", "Error: Failed to store settings",
+     " 8N1 RTS/CTS"},
+};
+
+TEST_F(WindowLayoutTest, EveryOpenStateLaysOutWholeAtEveryDpi)
+{
+    if (openPort.empty())
+        GTEST_SKIP() << "no port to open (ORVANE_OPEN_PORT): run under node-sim-run";
+    Make(std::make_unique<Win32CommDevice>()); // the platform's device
+    const UINT startDpi = UiFont::DpiOf(form->Handle());
+    for (const UINT dpi : {startDpi, 96u, 144u, 192u, startDpi}) {
+        MoveToDpi(dpi);
+        for (const OpenState &state : OpenStates) {
+            SCOPED_TRACE(std::string(state.name) + " at " + std::to_string(dpi) + " dpi");
+            port->Close();
+            store.Store({}, {}, StoredPort(openPort, state.flowControl));
+            form->OpenClick();
+            ASSERT_TRUE(port->Connected()) << ShownText(StatusText());
+            if (state.status)
+                form->setStatus(state.status);
+            Settle();
+            EXPECT_EQ(Joined(LayoutFaults(form->Handle(), dpi)), "");
+            EXPECT_EQ(ShownText(StatusText()), state.shown) << "the status is whole";
+            const HWND connection = form->Status().ConnectionLabel();
+            EXPECT_TRUE(IsWindowVisible(connection));
+            const std::string line = ShownText(connection), end = state.line;
+            EXPECT_TRUE(line.starts_with(openPort + " \xC2\xB7 ") && line.ends_with(end)) << line;
+        }
+    }
+    port->Close();
 }
 
 TEST_F(WindowLayoutTest, TheFontFollowsTheDpi)
