@@ -6,9 +6,9 @@
 # one write timeout and the timeout's status is read whole from the screen; Ctrl+O closes
 # and Ctrl+Q ends. Leaves a picture of the open window in SHOTS. Exits 77 (skipped) without
 # xdotool or tesseract.
-#   window_port_test.sh FIXTURE RUN EXE PROBE GRAB NODE_SIM SHOTS
+#   window_port_test.sh FIXTURE RUN DPI EXE PROBE GRAB NODE_SIM SHOTS
 set -euo pipefail
-fixture=$1 run=$2 exe=$3 probe=$4 grab=$5 node_sim=$6 shots=$7
+fixture=$1 run=$2 dpi=$3 exe=$4 probe=$5 grab=$6 node_sim=$7 shots=$8
 for tool in xdotool tesseract; do
   command -v $tool >/dev/null || { echo "no $tool (scripts/setup --windows installs it)"; exit 77; }
 done
@@ -22,11 +22,12 @@ cleanup() {
     wait "$p" 2>/dev/null || true
   done
   "$fixture" run "$run" reg delete "$key" /f >/dev/null 2>&1 || true
+  "$fixture" dpi "$run" 96
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
-  echo "window_port_test: $*" >&2
+  echo "window_port_test at $dpi dpi: $*" >&2
   [ -f "$work/controls" ] && { echo "--- the window's controls:" >&2; cat "$work/controls" >&2; }
   echo "--- what the node reported:" >&2
   cat "$work/node.log" "$work/node.err" >&2
@@ -34,6 +35,7 @@ fail() {
 }
 source "$(dirname "$0")/window/drive-window.sh"
 eval "$("$fixture" env "$run")"
+"$fixture" dpi "$run" "$dpi"
 
 # The node answers each command with XOFF, so the line is held after the first.
 "$node_sim" --keep-open --reply '\x13' >"$work/node.log" 2>"$work/node.err" &
@@ -106,7 +108,7 @@ took=$((($(date +%s%N) - started) / 1000000))
 text_of $status | tr '|' ' ' | grep -Eqx 'Error: Write timed out \([0-9]+ of 10 bytes written\)' ||
   fail "the status after the held line is \"$(text_of $status)\""
 [ "$(received)" = 1 ] || fail "the node got $(received) commands, not 1"
-echo "five presses of Enter on a held line: the window answered after $took ms"
+echo "at $dpi dpi, five presses of Enter on a held line: the window answered after $took ms"
 
 # With the port open and flow control on, the longest status is whole on the screen.
 expected=$(text_of $status | tr '|' ' ')
@@ -114,7 +116,7 @@ shown=$(status_on_screen)
 [ "$shown" = "$expected" ] || fail "the screen shows the status as \"$shown\", not \"$expected\""
 mkdir -p "$shots"
 read -r wx wy ww wh < <(probe window "$title")
-"$grab" "$wx" "$wy" "$ww" "$wh" 1 "$shots/window-96-dpi-open-held.png"
+"$grab" "$wx" "$wy" "$ww" "$wh" 1 "$shots/window-$dpi-dpi-open-held.png"
 
 # Ctrl+O closes the port, and the connection part goes; Ctrl+Q ends the program.
 xdotool key ctrl+o
