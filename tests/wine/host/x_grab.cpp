@@ -2,9 +2,11 @@
 //
 // Writes that part of the screen ($DISPLAY's root window), each pixel made SCALE times as
 // large, to OUT: grey levels when OUT ends in .pgm (for OCR, which reads small text better
-// enlarged), colours when it ends in .ppm.
+// enlarged), colours when it ends in .ppm, and a PNG picture (to look at) for .png.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "PngFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +16,17 @@
 int main(int argc, char **argv)
 {
     if (argc != 7) {
-        std::fprintf(stderr, "usage: orvane-x-grab X Y WIDTH HEIGHT SCALE OUT.pgm|OUT.ppm\n");
+        std::fprintf(stderr, "usage: orvane-x-grab X Y WIDTH HEIGHT SCALE OUT.pgm|OUT.ppm|OUT.png\n");
         return 2;
     }
     const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
     const int width = std::atoi(argv[3]), height = std::atoi(argv[4]), scale = std::atoi(argv[5]);
     const std::string out = argv[6];
-    const bool grey = out.size() > 4 && out.compare(out.size() - 4, 4, ".pgm") == 0;
+    auto endsWith = [&out](const char *suffix) {
+        const std::string s = suffix;
+        return out.size() > s.size() && out.compare(out.size() - s.size(), s.size(), s) == 0;
+    };
+    const bool grey = endsWith(".pgm"), png = endsWith(".png");
     if (width <= 0 || height <= 0 || scale <= 0) {
         std::fprintf(stderr, "orvane-x-grab: an empty area\n");
         return 2;
@@ -50,7 +56,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "orvane-x-grab: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::fprintf(file, "P%d\n%d %d\n255\n", grey ? 5 : 6, width * scale, height * scale);
+    if (!png)
+        std::fprintf(file, "P%d\n%d %d\n255\n", grey ? 5 : 6, width * scale, height * scale);
+    std::vector<unsigned char> picture; // a PNG's rows, written once all are read
     for (int py = 0; py < height; ++py) {
         for (int px = 0; px < width; ++px) {
             const unsigned long pixel = XGetPixel(image, px, py);
@@ -63,10 +71,16 @@ int main(int argc, char **argv)
                     to[0] = r, to[1] = g, to[2] = b;
             }
         }
-        for (int s = 0; s < scale; ++s)
-            std::fwrite(row.data(), 1, row.size(), file);
+        for (int s = 0; s < scale; ++s) {
+            if (png)
+                picture.insert(picture.end(), row.begin(), row.end());
+            else
+                std::fwrite(row.data(), 1, row.size(), file);
+        }
     }
-    const bool written = std::fclose(file) == 0;
+    if (png)
+        WritePng(file, width * scale, height * scale, picture);
+    const bool written = std::ferror(file) == 0 && std::fclose(file) == 0;
     XDestroyImage(image);
     XCloseDisplay(display);
     return written ? 0 : 1;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "ComPort.h"
+#include "GuardedEdit.h"
+#include "SetupDialog.h"
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+class SendPresses;
+class StatusArea;
+class THexEdit;
+class UiFont;
+
+// The tool's only window: node address, command and value, the port buttons, Send and the
+// status. Every user action is one handler here; the port is the core's, over the device,
+// store and port list of the platform.
+class TfrmMain
+{
+public:
+    // The controls' identifiers. Send is IDOK: Enter clicks it from any control.
+    enum ControlId {
+        IdPortSettings = 101,
+        IdStartStop = 102,
+        IdAddressLabel = 103,
+        IdAddress = 104,
+        IdCommandGroup = 105,
+        IdValueLabel = 106,
+        IdValues = 107,
+        IdHint = 108,
+        IdStatusBar = 109,
+        IdFirstCommand = 110, // then one a command, in the table's order
+        IdStatusText = 120,
+        IdConnection = 121,
+        IdSend = IDOK,
+    };
+
+    // Posted to the window, from any thread, when bytes arrived at the port or its device
+    // went: the port reads them on the window's thread.
+    static constexpr UINT PortArrivalMessage = WM_APP + 1;
+
+    TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts);
+    ~TfrmMain();
+    TfrmMain(const TfrmMain &) = delete;
+    TfrmMain &operator=(const TfrmMain &) = delete;
+
+    HWND Handle() const { return m_window; }
+
+    // The window's keys, before the message is dispatched: the dropped presses of Send,
+    // the accelerators, then the dialog keys (Tab, arrows, Enter). True when it was taken.
+    bool PreTranslate(MSG &msg);
+
+    // Row of the checked command, -1 when none is.
+    int CommandIndex() const;
+    const StatusArea &Status() const { return *m_status; }
+    const THexEdit &Address() const { return *niAddress; }
+
+    void OpenClick();
+    void btnSettingsClick();
+    void btnSendClick();
+    void ComPortOpen();
+    void ComPortClose();
+    void ComPortLost(const EComPort &error);
+
+    // The status as Send and the port button report it, and a port error with its hint.
+    void setStatus(const std::wstring &text);
+    void showPortError(const EComPort &error);
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void createComponents();
+    HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
+    void FormCreate();
+    void applyFont(UINT dpi);
+    void relayout();
+    void placeAtStart();
+    void followCommandFocus();
+    void setPortCaption(const wchar_t *caption);
+    void showHint(const std::wstring &hint);
+    void showConnection();
+    void AddValueToHistory(const std::wstring &text);
+    std::wstring valueText() const;
+    void paintPanels(HDC dc) const;
+
+    HINSTANCE m_instance;
+    TComPort &m_port;
+    PortLister m_listPorts;
+    HWND m_window = nullptr;
+    std::unique_ptr<UiFont> m_font;
+    HACCEL m_keys = nullptr;
+    HWND m_tips = nullptr;
+    HWND m_focusWhenInactive = nullptr;
+    RECT m_topPanel{}, m_lowerPanel{};
+    SIZE m_minimum{}; // the client area the last layout needed
+
+    HWND btpPortSetting = nullptr, btnStartStop = nullptr;
+    HWND Label1 = nullptr, Label2 = nullptr;
+    std::unique_ptr<THexEdit> niAddress;
+    HWND rgCommand = nullptr;
+    std::array<HWND, 6> rgCommandItems{};
+    HWND cbValues = nullptr;
+    std::unique_ptr<GuardedEdit::Rule> m_valueRule;
+    std::unique_ptr<GuardedEdit> m_valueEdit;
+    HWND btnSend = nullptr;
+    HWND StatusHint = nullptr;
+    std::wstring m_hint;
+    std::unique_ptr<StatusArea> m_status;
+    std::unique_ptr<SendPresses> m_sendPresses;
+
+    Notification<>::Subscription m_opened, m_closed, m_lineChanged;
+    Notification<const EComPort &>::Subscription m_lost;
+};
