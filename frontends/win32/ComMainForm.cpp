@@ -229,6 +229,10 @@ void TfrmMain::applyFont(UINT dpi)
 // What each control needs in the font, the drawn sizes as the least, then where it goes.
 void TfrmMain::relayout()
 {
+    // A minimized window has no client area: laying it out would grow it and move it onto
+    // the desktop. Restoring it lays it out again (WM_SIZE).
+    if (IsIconic(m_window))
+        return;
     const UiFont &f = *m_font;
     auto button = [&f](std::vector<const wchar_t *> captions, int designWidth, int designHeight) {
         int text = 0;

@@ -203,10 +203,11 @@ TComSettings TComSetupFrm::chosen() const
 // the font at the dialog's DPI.
 void TComSetupFrm::layout(bool centre)
 {
-    m_font = std::make_unique<UiFont>(UiFont::DpiOf(m_dialog));
-    const UiFont &f = *m_font;
+    auto font = std::make_unique<UiFont>(UiFont::DpiOf(m_dialog));
     for (HWND child = GetWindow(m_dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, WPARAM(f.Handle()), FALSE);
+        SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
+    m_font = std::move(font); // the old font goes once no control uses it
+    const UiFont &f = *m_font;
 
     const int margin = f.Pixels96(11), gap = f.Pixels96(6), pad = f.Pixels96(10);
     int labelWidth = 0;
