@@ -5,7 +5,7 @@
 #include "PortEvents.h"
 #include "PtyPair.h"
 
-#include "CommandLineParser.h"
+#include "WireLine.h"
 #include "LineSplitter.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
@@ -39,13 +39,13 @@ using namespace Commands;
 using namespace Settings;
 
 using namespace std::literals;
-using namespace CommandLineParser;
+using namespace WireReader;
 
 namespace {
 
 // ---- Reading one line ------------------------------------------------------------------
 
-TEST(CommandLineParser, AcceptsWhatTheToolWrites)
+TEST(WireReader, AcceptsWhatTheToolWrites)
 {
     const struct {
         std::string_view line;
@@ -74,7 +74,7 @@ TEST(CommandLineParser, AcceptsWhatTheToolWrites)
     }
 }
 
-TEST(CommandLineParser, ReadsBackEveryLineTheToolFormats)
+TEST(WireReader, ReadsBackEveryLineTheToolFormats)
 {
     const int32_t numbers[] = {0, 1, 9, 10, 15, 16, 200, 255, 256, 0x0FFFFFFF, 0x10000000, INT32_MAX, INT32_MIN, -200, -1};
     for (std::size_t row = 0; row < CommandCodes.size(); ++row)
@@ -90,7 +90,7 @@ TEST(CommandLineParser, ReadsBackEveryLineTheToolFormats)
             }
 }
 
-TEST(CommandLineParser, NamesTheFirstFaultAndWhereItIs)
+TEST(WireReader, NamesTheFirstFaultAndWhereItIs)
 {
     const struct {
         std::string line;
@@ -145,7 +145,7 @@ TEST(CommandLineParser, NamesTheFirstFaultAndWhereItIs)
 
 // Every line one changed, missing or added byte away from a good one: the parser may accept
 // it only if the tool writes exactly those bytes for what was read.
-TEST(CommandLineParser, AcceptsOnlyLinesTheToolCouldHaveWritten)
+TEST(WireReader, AcceptsOnlyLinesTheToolCouldHaveWritten)
 {
     for (const std::string good : {"10 B C8 \r\n", "FFFFFFFF M 80000000 \r\n", "0 P 0 \r\n"}) {
         std::vector<std::string> variants;

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-using namespace CommandLineParser;
+using namespace WireReader;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 namespace NodeSim {
 
-using namespace CommandLineParser;
+using namespace WireReader;
 
 namespace {
 

@@ -33,7 +33,7 @@ public:
 private:
     bool receive(std::string_view bytes);
     bool takeWhatHasCome();
-    bool handle(const CommandLineParser::LineSplitter::Piece &piece);
+    bool handle(const WireReader::LineSplitter::Piece &piece);
     void reply();
     int end(int status, const std::string &why);
 
@@ -42,7 +42,7 @@ private:
     // A master whose slave is not open reads EIO, and the tool may not have opened it yet.
     // Once bytes come the tool has it, and its close is the end (unless --keep-open).
     UniqueFd m_heldSlave;
-    CommandLineParser::LineSplitter m_splitter;
+    WireReader::LineSplitter m_splitter;
 };
 
 } // namespace NodeSim

@@ -1,14 +1,14 @@
 #include "PortSetup.h"
 
-#include "ComPort.h"
 #include "ComSetupFrm.h"
 #include "PortNames.h"
 #include "QtText.h"
 
-void ShowSetupDialog(TComPort &port, QWidget *parent)
+std::optional<TComSettings> RunSetupDialog(const TComSettings &current, QWidget *parent)
 {
-    const QString storedPort = QtText::ToQString(port.Settings().Port);
-    TComSetupFrm dialog(port.Settings(), [storedPort] { return PortNames::CurrentPortList(storedPort); }, parent);
-    if (dialog.exec() == QDialog::Accepted)
-        port.SetSettings(dialog.Chosen());
+    const QString storedPort = QtText::ToQString(current.Port);
+    TComSetupFrm dialog(current, [storedPort] { return PortNames::CurrentPortList(storedPort); }, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Chosen();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
-class QWidget;
-class TComPort;
+#include "ComTypes.h"
 
-// Runs the port's modal setup dialog over the system's serial ports; OK applies the choices
-// to the port as one update, Cancel applies nothing. What applying raises (a reopen on a new
-// port, a refused line setting) is left to the caller.
-void ShowSetupDialog(TComPort &port, QWidget *parent);
+#include <optional>
+
+class QWidget;
+
+// Runs the port's modal setup dialog over the system's serial ports, starting on the
+// current settings. It changes nothing itself: the chosen settings on OK, nothing on Cancel.
+std::optional<TComSettings> RunSetupDialog(const TComSettings &current, QWidget *parent);

@@ -351,9 +351,12 @@ void TfrmMain::btnSettingsClick()
     // shows it, and after a failed dialog nothing is stored.
     try {
         const std::string portBefore = ComPort->Settings().Port;
-        ShowSetupDialog(*ComPort, this);
+        const std::optional<TComSettings> chosen = RunSetupDialog(ComPort->Settings(), this);
         if (QuitOnSignal::Received())
             return;
+        // OK applies the choices as one update, the port first; Cancel applies nothing.
+        if (chosen)
+            ComPort->SetSettings(*chosen);
         // The hint was on the port the last open tried; it does not hold for another one.
         if (ComPort->Settings().Port != portBefore)
             StatusHint->Clear();

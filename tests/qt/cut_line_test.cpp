@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-using namespace CommandLineParser;
+using namespace WireReader;
 
 namespace {
 

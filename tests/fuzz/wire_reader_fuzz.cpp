@@ -1,6 +1,6 @@
 // The simulated node's command-line parser against the tool's own formatter: a line is
 // accepted exactly when the tool could have written it, and it reads back as what was written.
-#include "CommandLineParser.h"
+#include "WireLine.h"
 #include "LineSplitter.h"
 #include "CommandLine.h"
 #include "CommandTable.h"
@@ -10,7 +10,7 @@
 
 using namespace Commands;
 
-using namespace CommandLineParser;
+using namespace WireReader;
 
 namespace {
 

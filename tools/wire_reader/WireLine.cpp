@@ -1,8 +1,8 @@
-#include "CommandLineParser.h"
+#include "WireLine.h"
 
 #include <algorithm>
 
-namespace CommandLineParser {
+namespace WireReader {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::string_view FaultText(LineFault fault)
     return "unknown fault";
 }
 
-} // namespace CommandLineParser
+} // namespace WireReader

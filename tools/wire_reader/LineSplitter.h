@@ -1,13 +1,13 @@
 #pragma once
 
-#include "CommandLineParser.h"
+#include "WireLine.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace CommandLineParser {
+namespace WireReader {
 
 // Cuts a received byte stream into lines at LF. It never holds more than MaxLineLength
 // bytes, whatever arrives: a line whose LF does not come within that many bytes is handed
@@ -41,4 +41,4 @@ private:
 // What a piece holds: a cut piece is a line too long, whatever its first bytes say.
 ParsedLine ParsePiece(const LineSplitter::Piece &piece);
 
-} // namespace CommandLineParser
+} // namespace WireReader

@@ -1,6 +1,6 @@
 #include "LineSplitter.h"
 
-namespace CommandLineParser {
+namespace WireReader {
 
 std::vector<LineSplitter::Piece> LineSplitter::feed(std::string_view bytes)
 {
@@ -46,4 +46,4 @@ ParsedLine ParsePiece(const LineSplitter::Piece &piece)
     return Parse(piece.bytes);
 }
 
-} // namespace CommandLineParser
+} // namespace WireReader

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace CommandLineParser {
+namespace WireReader {
 
-// A command line as the tool writes it, e.g. "10 B C8 \r\n": the node address, the command
+// The line the tool writes to the wire, e.g. "10 B C8 \r\n": the node address, the command
 // code and the value, each followed by one space, then CR LF. Both numbers are unsigned
 // 32-bit, upper-case hexadecimal without leading zeros.
 
@@ -55,4 +55,4 @@ ParsedLine Parse(std::string_view line);
 // A few words for the fault, such as "unknown command code".
 std::string_view FaultText(LineFault fault);
 
-} // namespace CommandLineParser
+} // namespace WireReader
