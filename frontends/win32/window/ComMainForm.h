@@ -2,6 +2,7 @@
 
 #include "ComPort.h"
 #include "GuardedEdit.h"
+#include "MainLayout.h"
 #include "SetupDialog.h"
 
 #include <windows.h>
@@ -76,7 +77,9 @@ private:
     HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
     void FormCreate();
     void applyFont(UINT dpi);
+    MainLayout::Needs layoutNeeds() const;
     void relayout();
+    void place(const MainLayout &layout);
     void placeAtStart();
     void followCommandFocus();
     void setPortCaption(const wchar_t *caption);
@@ -96,6 +99,7 @@ private:
     HWND m_focusWhenInactive = nullptr;
     RECT m_topPanel{}, m_lowerPanel{};
     SIZE m_minimum{}; // the client area the last layout needed
+    SIZE m_laidOut{}; // the client area the controls were last placed in; none after a font change
 
     HWND btpPortSetting = nullptr, btnStartStop = nullptr;
     HWND Label1 = nullptr, Label2 = nullptr;
