@@ -22,6 +22,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 
@@ -351,11 +352,29 @@ void TfrmMain::placeAtStart()
 
 bool TfrmMain::PreTranslate(MSG &msg)
 {
+    if (valueListKey(msg))
+        return true;
     if (m_sendPresses->Drops(msg))
         return true;
     if (TranslateAcceleratorW(m_window, m_keys, &msg))
         return true;
     return IsDialogMessageW(m_window, &msg) != FALSE;
+}
+
+// The value box's open list is worked by keys as a combo box's is on its own: Enter takes
+// the value it shows and closes the list, Escape closes it; neither is a press of Send.
+// The dialog keys would take both first (Enter for Send), and the list would stay open.
+bool TfrmMain::valueListKey(const MSG &msg)
+{
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    if (msg.message == WM_KEYUP) // the release of a key that closed the list
+        return std::exchange(m_listKeyDown, false);
+    if (!SendMessageW(cbValues, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    SendMessageW(cbValues, WM_KEYDOWN, msg.wParam, msg.lParam);
+    m_listKeyDown = true;
+    return true;
 }
 
 LRESULT CALLBACK TfrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

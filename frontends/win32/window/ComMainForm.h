@@ -81,6 +81,7 @@ private:
     void relayout();
     void place(const MainLayout &layout);
     void placeAtStart();
+    bool valueListKey(const MSG &msg);
     void followCommandFocus();
     void setPortCaption(const wchar_t *caption);
     void showHint(const std::wstring &hint);
@@ -109,6 +110,7 @@ private:
     HWND cbValues = nullptr;
     std::unique_ptr<GuardedEdit::Rule> m_valueRule;
     std::unique_ptr<GuardedEdit> m_valueEdit;
+    bool m_listKeyDown = false; // Enter or Escape closed the value list; its release is ours too
     HWND btnSend = nullptr;
     HWND StatusHint = nullptr;
     std::wstring m_hint;
