@@ -131,11 +131,6 @@ TComPort::WriteOutcome TComPort::writeBytes(std::string_view bytes)
     return outcome;
 }
 
-std::size_t TComPort::WriteStr(std::string_view text)
-{
-    return writeBytes(text).sent;
-}
-
 void TComPort::WriteCommandLine(std::string_view line)
 {
     const std::string_view breaker = m_lineBroken ? LineBreaker : "";

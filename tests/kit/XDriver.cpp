@@ -11,9 +11,12 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -221,6 +224,38 @@ int64_t XDriver::answerMs(Window window, int timeoutMs)
                 return (monotonicNs() - sent) / 1'000'000;
         }
         awaitInput(m_display, 10);
+    }
+    return -1;
+}
+
+int64_t XDriver::waitForPaint(Window window, int settleMs, int timeoutMs)
+{
+    // Read from the root window, clipped to the screen: a window partly off it or
+    // covered still gives the part that shows.
+    const Rect r = frameOf(window);
+    XWindowAttributes screen;
+    XGetWindowAttributes(m_display, m_root, &screen);
+    const int x = std::max(0, r.x), y = std::max(0, r.y);
+    const int width = std::min(r.x + r.width, screen.width) - x, height = std::min(r.y + r.height, screen.height) - y;
+    if (width <= 0 || height <= 0)
+        return -1;
+    const int64_t start = monotonicNs(), deadline = start + int64_t(timeoutMs) * 1'000'000;
+    size_t shown = 0;
+    int64_t since = -1;
+    for (int64_t now = start; now < deadline; now = monotonicNs()) {
+        XImage *image = XGetImage(m_display, m_root, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        const size_t picture = std::hash<std::string_view>{}(
+            std::string_view(image->data, size_t(image->bytes_per_line) * size_t(image->height)));
+        XDestroyImage(image);
+        if (since < 0 || picture != shown) {
+            shown = picture;
+            since = now;
+        } else if (now - since >= int64_t(settleMs) * 1'000'000) {
+            return since;
+        }
+        sleepMs(1);
     }
     return -1;
 }

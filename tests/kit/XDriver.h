@@ -46,6 +46,11 @@ public:
     // program busy on its window's thread answers late: that is what this measures.
     int64_t answerMs(Window window, int timeoutMs);
 
+    // CLOCK_MONOTONIC when the window's picture on the screen first became the one it then
+    // kept for `settleMs`: the program has drawn it whole. Read back every millisecond or
+    // so; -1 when it kept changing for `timeoutMs`.
+    int64_t waitForPaint(Window window, int settleMs, int timeoutMs);
+
     struct Rect {
         int x, y, width, height;
     };

@@ -609,7 +609,7 @@ TEST(NodeSim, TakesWhatTheToolsPortSends)
 
     for (std::size_t row = 0; row < CommandCodes.size(); ++row) {
         const int32_t value = -static_cast<int32_t>(row);
-        port.WriteStr(FormatCommandLine(DefaultNodeAddress, CommandCodes[row], value));
+        port.WriteCommandLine(FormatCommandLine(DefaultNodeAddress, CommandCodes[row], value));
         EXPECT_EQ(sim.line(), "node 10: " + std::string(CommandNames[row]) + " (" + CommandCodes[row] + ") = "
                                   + std::to_string(value) + " (0x" + hexOf(uint32_t(value))
                                   + ")");

@@ -154,6 +154,33 @@ TEST_F(ProgramTest, TheWholeJobWithoutAMouse)
     EXPECT_EQ(program.exitCode(), 0);
 }
 
+// The value box's list, worked by keys alone: Alt+Down and F4 open it, the arrows reach a
+// value, Enter takes it and closes the list without sending, Escape closes it; the next
+// Enter sends.
+TEST_F(ProgramTest, TheValueListIsWorkedByKeysAlone)
+{
+    driver->focus(window);
+    driver->keys({"ctrl+o"}, 60);
+    ASSERT_TRUE(heldWithin5s(pty)) << "Ctrl+O opens the port";
+    driver->keys({"Tab", "Tab", "ctrl+a", "2", "0", "0", "Return"}, 60);
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n");
+    driver->keys({"ctrl+a", "3", "0", "0", "Return"}, 60);
+    EXPECT_EQ(pty.read(11, 5000), "10 P 12C \r\n");
+
+    driver->keys({"alt+Down"}, 300); // 0, 200, 300: End reaches 300, Up 200
+    driver->keys({"End", "Up", "Return"}, 100);
+    EXPECT_EQ(pty.readAll(500), "") << "Enter in the open list sends nothing";
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n") << "Enter in the list took 200 and closed it";
+
+    driver->keys({"F4"}, 300);
+    driver->keys({"Up", "Escape"}, 100);
+    EXPECT_EQ(pty.readAll(500), "") << "Escape in the open list sends nothing";
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n") << "Escape closed the list and kept the value";
+    endAndExpectClean();
+}
+
 // Return and keypad Enter send from the field that has the focus; with a modifier held
 // they do not. The X connection and Qt must agree on this.
 TEST_F(ProgramTest, EnterKeysSendAndModifiedOnesDoNot)

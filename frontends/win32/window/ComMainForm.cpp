@@ -22,6 +22,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 
@@ -58,9 +59,12 @@ SIZE Extent(const RECT &r)
     return {r.right - r.left, r.bottom - r.top};
 }
 
+// Moved without drawing: the layout redraws the window and its controls once, when done.
+constexpr UINT PlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS;
+
 void Place(HWND window, const RECT &r)
 {
-    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, PlaceFlags);
 }
 
 } // namespace
@@ -216,6 +220,7 @@ void TfrmMain::followCommandFocus()
     }
 }
 
+// The font for a DPI on every control; the caller lays the window out in it.
 void TfrmMain::applyFont(UINT dpi)
 {
     auto font = std::make_unique<UiFont>(dpi);
@@ -223,16 +228,12 @@ void TfrmMain::applyFont(UINT dpi)
         SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
     m_status->SetFont(*font);
     m_font = std::move(font); // the old font goes once no control uses it
-    relayout();
+    m_laidOut = {};
 }
 
-// What each control needs in the font, the drawn sizes as the least, then where it goes.
-void TfrmMain::relayout()
+// What each control needs in the font, the drawn sizes as the least.
+MainLayout::Needs TfrmMain::layoutNeeds() const
 {
-    // A minimized window has no client area: laying it out would grow it and move it onto
-    // the desktop. Restoring it lays it out again (WM_SIZE).
-    if (IsIconic(m_window))
-        return;
     const UiFont &f = *m_font;
     auto button = [&f](std::vector<const wchar_t *> captions, int designWidth, int designHeight) {
         int text = 0;
@@ -264,20 +265,33 @@ void TfrmMain::relayout()
     n.valuesHeight = combo.bottom - combo.top;
     n.valuesMinWidth = std::max(f.Design(145), f.TextWidth(L"-2147483648") + UiFont::MetricAt(SM_CXVSCROLL, f.Dpi()) + f.Pixels96(8));
     n.send = button({L"Send"}, 107, 33);
-    n.hintHeight = [this, &f](int width) {
+    const UiFont *font = m_font.get();
+    n.hintHeight = [this, font](int width) {
         if (m_hint.empty())
             return 0;
-        const auto lines = TextWrap::Lines(m_hint, width - 2 * f.Pixels96(4), [&f](std::wstring_view t) { return f.TextWidth(t); });
-        return int(lines.size()) * f.LineHeight() + 2 * f.Pixels96(2);
+        const auto lines = TextWrap::Lines(m_hint, width - 2 * font->Pixels96(4), [font](std::wstring_view t) { return font->TextWidth(t); });
+        return int(lines.size()) * font->LineHeight() + 2 * font->Pixels96(2);
     };
     n.statusHeight = [this](int width) { return m_status->Fit(width); };
+    return n;
+}
 
+// Where each control goes in the client area as it is, or the window first grows to what
+// the text needs (a hint, a longer status).
+void TfrmMain::relayout()
+{
+    // A minimized window has no client area: laying it out would grow it and move it onto
+    // the desktop. Restoring it lays it out again (WM_SIZE).
+    if (IsIconic(m_window)) {
+        m_laidOut = {};
+        return;
+    }
     RECT client;
     GetClientRect(m_window, &client);
-    const MainLayout l = MainLayout::For(f, n, Extent(client));
+    const MainLayout l = MainLayout::For(*m_font, layoutNeeds(), Extent(client));
     if (l.status.bottom > client.bottom || l.status.right > client.right) {
-        // The window grows to what the text needs (a hint, a longer status), on the screen.
-        RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
+        // The window grows, on the screen.
+        RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, m_font->Dpi());
         RECT now;
         GetWindowRect(m_window, &now);
         const SIZE size = Extent(frame);
@@ -287,6 +301,12 @@ void TfrmMain::relayout()
         SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         return; // WM_SIZE lays out again, in the new size
     }
+    place(l);
+}
+
+void TfrmMain::place(const MainLayout &l)
+{
+    const UiFont &f = *m_font;
     Place(btpPortSetting, l.portSettings);
     Place(btnStartStop, l.startStop);
     Place(Label1, l.addressLabel);
@@ -295,51 +315,66 @@ void TfrmMain::relayout()
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
         Place(rgCommandItems[row], l.commandItems[row]);
     Place(Label2, l.valueLabel);
-    MoveWindow(cbValues, l.values.left, l.values.top, l.values.right - l.values.left, 9 * f.LineHeight() + n.valuesHeight, TRUE);
+    // The combo box's window is its field and the dropped list under it.
+    Place(cbValues, {l.values.left, l.values.top, l.values.right, l.values.bottom + 9 * f.LineHeight()});
     Place(btnSend, l.send);
     if (!m_hint.empty()) {
         const int inner = l.hint.right - l.hint.left - 2 * f.Pixels96(4);
         const auto lines = TextWrap::Lines(m_hint, inner, [&f](std::wstring_view t) { return f.TextWidth(t); });
         SetWindowTextW(StatusHint, TextWrap::Joined(lines).c_str());
-        MoveWindow(StatusHint, l.hint.left + f.Pixels96(4), l.hint.top + f.Pixels96(2), inner,
-                   l.hint.bottom - l.hint.top - 2 * f.Pixels96(2), TRUE);
+        Place(StatusHint, {l.hint.left + f.Pixels96(4), l.hint.top + f.Pixels96(2), l.hint.left + f.Pixels96(4) + inner,
+                           l.hint.bottom - f.Pixels96(2)});
     }
     ShowWindow(StatusHint, m_hint.empty() ? SW_HIDE : SW_SHOWNA);
     m_status->Place(l.status.left, l.status.top, l.status.right - l.status.left, l.status.bottom - l.status.top);
     m_minimum = l.minimum;
     m_topPanel = l.topPanel;
     m_lowerPanel = l.lowerPanel;
-    InvalidateRect(m_window, nullptr, TRUE);
+    m_laidOut = {l.status.right, l.status.bottom};
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The window was drawn as 343 x 480 at (302, 329) at 120 dpi; the client area is laid out
-// from the font, and the frame goes there when the whole of it is on the screen, else in
-// the middle of the screen.
+// from the font, larger where the text needs it, and the frame goes there when the whole of
+// it is on the screen, else in the middle of the screen. Laid out once, before it is shown:
+// the WM_SIZE of the move and of the first show find it laid out at that size.
 void TfrmMain::placeAtStart()
 {
     const UiFont &f = *m_font;
-    RECT client;
-    GetClientRect(m_window, &client);
-    relayout();
-    // The layout's size for the drawn client area.
-    RECT frame = UiFont::FrameFor({0, 0, f.Design(337), f.Design(446)}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    relayout(); // grows it where the text needs more
-    RECT now;
-    GetWindowRect(m_window, &now);
+    const MainLayout l = MainLayout::For(f, layoutNeeds(), {f.Design(337), f.Design(446)});
+    place(l);
+    const RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
     const POINT drawn{f.Design(302), f.Design(329)};
-    const POINT at = WindowPosition(WorkAreaAt(drawn), drawn, Extent(now));
-    SetWindowPos(m_window, nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    const POINT at = WindowPosition(WorkAreaAt(drawn), drawn, Extent(frame));
+    SetWindowPos(m_window, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TfrmMain::PreTranslate(MSG &msg)
 {
+    if (valueListKey(msg))
+        return true;
     if (m_sendPresses->Drops(msg))
         return true;
     if (TranslateAcceleratorW(m_window, m_keys, &msg))
         return true;
     return IsDialogMessageW(m_window, &msg) != FALSE;
+}
+
+// The value box's open list is worked by keys as a combo box's is on its own: Enter takes
+// the value it shows and closes the list, Escape closes it; neither is a press of Send.
+// The dialog keys would take both first (Enter for Send), and the list would stay open.
+bool TfrmMain::valueListKey(const MSG &msg)
+{
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    if (msg.message == WM_KEYUP) // the release of a key that closed the list
+        return std::exchange(m_listKeyDown, false);
+    if (!SendMessageW(cbValues, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    SendMessageW(cbValues, WM_KEYDOWN, msg.wParam, msg.lParam);
+    m_listKeyDown = true;
+    return true;
 }
 
 LRESULT CALLBACK TfrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -402,10 +437,15 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(m_focusWhenInactive && IsWindow(m_focusWhenInactive) ? m_focusWhenInactive : niAddress->Handle());
         }
         return 0;
-    case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED)
+    case WM_SIZE: {
+        // Laid out at this size already (the start's move, the first show): nothing moves.
+        RECT client;
+        GetClientRect(m_window, &client);
+        const SIZE size = Extent(client);
+        if (wParam != SIZE_MINIMIZED && (size.cx != m_laidOut.cx || size.cy != m_laidOut.cy))
             relayout();
         return 0;
+    }
     case WM_GETMINMAXINFO:
         if (m_font && m_minimum.cx > 0) {
             // No smaller than the controls and their text need.
@@ -418,9 +458,10 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Moved to a monitor of another DPI: the font and every size follow, at the place
         // Windows suggests.
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        applyFont(HIWORD(wParam));
         SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        applyFont(HIWORD(wParam));
+        relayout(); // where the size stayed, no WM_SIZE came
         return 0;
     }
     case WM_PAINT: {

@@ -2,6 +2,7 @@
 
 #include "ComPort.h"
 #include "GuardedEdit.h"
+#include "MainLayout.h"
 #include "SetupDialog.h"
 
 #include <windows.h>
@@ -76,8 +77,11 @@ private:
     HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
     void FormCreate();
     void applyFont(UINT dpi);
+    MainLayout::Needs layoutNeeds() const;
     void relayout();
+    void place(const MainLayout &layout);
     void placeAtStart();
+    bool valueListKey(const MSG &msg);
     void followCommandFocus();
     void setPortCaption(const wchar_t *caption);
     void showHint(const std::wstring &hint);
@@ -96,6 +100,7 @@ private:
     HWND m_focusWhenInactive = nullptr;
     RECT m_topPanel{}, m_lowerPanel{};
     SIZE m_minimum{}; // the client area the last layout needed
+    SIZE m_laidOut{}; // the client area the controls were last placed in; none after a font change
 
     HWND btpPortSetting = nullptr, btnStartStop = nullptr;
     HWND Label1 = nullptr, Label2 = nullptr;
@@ -105,6 +110,7 @@ private:
     HWND cbValues = nullptr;
     std::unique_ptr<GuardedEdit::Rule> m_valueRule;
     std::unique_ptr<GuardedEdit> m_valueEdit;
+    bool m_listKeyDown = false; // Enter or Escape closed the value list; its release is ours too
     HWND btnSend = nullptr;
     HWND StatusHint = nullptr;
     std::wstring m_hint;
