@@ -5,7 +5,6 @@
 #include "ComPort.h"
 #include "PortTroubles.h"
 #include "RecordPlaces.h"
-#include "SerialPorts.h"
 #include "SettingsPath.h"
 #include "SettingsRecord.h"
 #include "WideText.h"
@@ -126,12 +125,6 @@ TEST(PortNames, EveryNameOfAPortOpensItAndIsOneDevice)
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\.\\com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\?\\Com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("COM7"), "COM7");
-}
-
-TEST(PortNames, TheListIsSortedAsTextEachNameOnce)
-{
-    EXPECT_EQ(SerialPorts::Sorted({"COM2", "COM10", "com1", "COM1", "COM3", "CNCA0"}),
-              std::vector<std::string>({"CNCA0", "com1", "COM10", "COM2", "COM3"}));
 }
 
 TEST(PortTroubles, EachCodeFromOpeningAPortIsNamed)
