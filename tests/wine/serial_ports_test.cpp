@@ -3,8 +3,8 @@
 // them) and a Ports-class device with a friendly name, as Device Manager shows one.
 #include "AsciiText.h"
 #include "PortRows.h"
+#include "RegisteredPorts.h"
 #include "SerialPorts.h"
-#include "TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-const std::string SerialComm = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
 // A device of the Ports class named as a USB adapter's driver names it, removed again at
 // the end of the test.
@@ -48,28 +46,6 @@ public:
 private:
     HDEVINFO m_devices;
     SP_DEVINFO_DATA m_device{};
-};
-
-// Ports registered for the test, unregistered at its end.
-class RegisteredPorts
-{
-public:
-    explicit RegisteredPorts(const std::vector<std::pair<std::string, std::string>> &ports) : m_ports(ports)
-    {
-        for (const auto &[device, name] : m_ports)
-            TestRegistry::PutText(SerialComm, device, name);
-    }
-    ~RegisteredPorts()
-    {
-        HKEY key = nullptr;
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_SET_VALUE, &key);
-        for (const auto &[device, name] : m_ports)
-            RegDeleteValueA(key, device.c_str());
-        RegCloseKey(key);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_ports;
 };
 
 TEST(SerialPorts, EveryRegisteredPortIsListedWithItsFriendlyNameAndBecomesOneRowSortedAsText)
