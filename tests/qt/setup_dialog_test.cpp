@@ -159,6 +159,8 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
 
+// Each control hands its choice to the record OK gives (the rules of that record are the
+// core's: setup_rules_test).
 TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
 {
     TComSettings current;
@@ -187,12 +189,10 @@ TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
     const TComSettings chosen = dialog.Chosen();
     EXPECT_EQ(chosen.Port, "ttyUSB0");
     EXPECT_EQ(chosen.BaudRate, br115200);
-    EXPECT_EQ(chosen.CustomBaudRate, 31250) << "kept for the next time Custom is chosen";
     EXPECT_EQ(chosen.DataBits, dbFive);
     EXPECT_EQ(chosen.StopBits, sbOneAndHalf);
     EXPECT_EQ(chosen.Parity.Bits, prOdd);
     EXPECT_EQ(FlowControlOf(chosen.FlowControl), fcHardware);
-    EXPECT_EQ(chosen.FlowControl.ControlDTR, dtrDisable) << "DTR is not the flow list's";
 }
 
 TEST(SetupDialog, ATypedPathIsThePortName)
