@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -128,6 +129,23 @@ TEST(SetupDialog, CancelChoosesNothing)
         PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), LPARAM(GetDlgItem(dialog, IDCANCEL)));
     });
     EXPECT_FALSE(chosen.has_value());
+}
+
+// The same through the X server, as a user meets it: setup_dialog_keys_test.sh finds the
+// dialog, registers COM48 while it is open, drops the list down with Alt+Down, closes it with
+// Alt+Up and presses Enter. Skipped unless that script runs it.
+TEST(SetupDialogByKeys, TheArrivingStoredPortIsStoredByName)
+{
+    if (!std::getenv("ORVANE_SETUP_BY_KEYS"))
+        GTEST_SKIP() << "driven by setup_dialog_keys_test.sh";
+    const HWND owner = CreateWindowExW(0, L"STATIC", L"setup dialog test", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    TComSettings current;
+    current.Port = "COM48";
+    TComSettings chosen;
+    ASSERT_TRUE(RunSetupDialog(owner, current, SystemPortList, chosen)) << "Enter is OK";
+    EXPECT_EQ(chosen.Port, "COM48");
+    DestroyWindow(owner);
 }
 
 } // namespace
