@@ -75,7 +75,8 @@ std::string NameShown(const std::vector<PortListing> &rows, std::string_view sho
         if (row.name == text)
             return row.name;
     for (const PortListing &row : rows)
-        if (const std::string rowText = RowText(row); rowText != row.name && AsciiText::EqualsIgnoringCase(rowText, text))
+        if (const std::string rowText = RowText(row);
+            rowText != row.name && AsciiText::EqualsIgnoringCase(rowText, text))
             return row.name;
     return std::string(text);
 }

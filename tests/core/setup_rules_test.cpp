@@ -36,7 +36,11 @@ TEST(PortRows, SortedAsTextEachNameOnceWithTheStoredPortAlwaysThere)
         {"a COM port that is absent", plain({"COM1", "COM10"}), "COM9",
          {{"COM1", "", true}, {"COM10", "", true}, {"COM9", "", false}}},
         {"a path sorts before a name", system, "/dev/pts/4",
-         {{"/dev/pts/4", "", false}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
+         {{"/dev/pts/4", "", false},
+          {"com10", "", true},
+          {"COM2", "", true},
+          {"ttyACM0", "", true},
+          {"ttyS2", "", true}}},
         {"no port stored", system, "", plain({"com10", "COM2", "ttyACM0", "ttyS2"})},
         {"a stored name of spaces is none", system, "  ", plain({"com10", "COM2", "ttyACM0", "ttyS2"})},
         {"each name once in any case, the first kept",
@@ -119,7 +123,8 @@ TEST(PortChoices, TheListReadAgainKeepsTheNameNotTheRowsText)
         },
         "COM9");
     ASSERT_EQ(reads, 1) << "read when the dialog is built";
-    ASSERT_EQ(choices.Rows(), std::vector<PortListing>({{"COM1", "Communications Port (COM1)", true}, {"COM9", "", false}}));
+    ASSERT_EQ(choices.Rows(),
+              std::vector<PortListing>({{"COM1", "Communications Port (COM1)", true}, {"COM9", "", false}}));
     EXPECT_EQ(choices.StartRow(), 1);
     const std::string shown = PortRows::RowText(choices.Rows()[1]);
     ASSERT_EQ(shown, "COM9 (not present)");
@@ -190,7 +195,8 @@ TEST(SetupChoices, TheCustomRateIsAWholeNumberOfBitsPerSecond)
         EXPECT_EQ(SetupChoices::CustomRate(c.text), c.rate) << '"' << c.text << '"';
 
     EXPECT_EQ(SetupChoices::SuggestedRates(),
-              std::vector<std::string>({"230400", "250000", "460800", "500000", "921600", "1000000", "2000000", "3000000"}));
+              std::vector<std::string>(
+                  {"230400", "250000", "460800", "500000", "921600", "1000000", "2000000", "3000000"}));
     TComSettings current;
     current.CustomBaudRate = 250000;
     EXPECT_EQ(SetupChoices::RateFieldText(current), "250000");

@@ -52,7 +52,8 @@ TComSetupFrm::TComSetupFrm(const TComSettings &current, PortLister portLister, Q
     for (std::size_t i = 0; i < SetupChoices::ListOrder.size(); ++i) {
         const Choice choice = SetupChoices::ListOrder[i];
         const Settings::ChoiceKey &key = Settings::KeyOf(choice);
-        QComboBox *list = choiceList(QLatin1String(key.listName), key.texts, SetupChoices::StartRow(current, choice), group);
+        QComboBox *list =
+            choiceList(QLatin1String(key.listName), key.texts, SetupChoices::StartRow(current, choice), group);
         form->addRow(QLatin1String(key.label), list);
         m_lists[i] = list;
         if (choice == Choice::BaudRate) {
@@ -88,7 +89,8 @@ TComSetupFrm::TComSetupFrm(const TComSettings &current, PortLister portLister, Q
 void TComSetupFrm::followBaudRate()
 {
     cbCustomBaudRate->setEnabled(SetupChoices::RateFieldTakesInput(cbBaudRate->currentIndex()));
-    btnOK->setEnabled(SetupChoices::OkAllowed(cbBaudRate->currentIndex(), QtText::ToUtf8(cbCustomBaudRate->currentText())));
+    const std::string rateText = QtText::ToUtf8(cbCustomBaudRate->currentText());
+    btnOK->setEnabled(SetupChoices::OkAllowed(cbBaudRate->currentIndex(), rateText));
 }
 
 TComSettings TComSetupFrm::Chosen() const
