@@ -59,18 +59,27 @@ int Win32CommDevice::Open(const std::string &portName)
     // No sharing: a second opener, here or in another program, gets ERROR_ACCESS_DENIED.
     const HANDLE port = CreateFileW(DevicePath(portName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    m_failedStep = OpenStep::Device;
     if (port == INVALID_HANDLE_VALUE)
         return static_cast<int>(GetLastError());
     DCB before{};
     before.DCBlength = sizeof before;
     COMMTIMEOUTS timeoutsBefore{};
     COMMTIMEOUTS receiving = receivingTimeouts();
-    // A name that opens something other than a serial port (NUL, a file) fails here.
-    if (!GetCommState(port, &before) || !GetCommTimeouts(port, &timeoutsBefore) || !SetCommTimeouts(port, &receiving)) {
+    const TComBuffer queues; // the port's design sizes, 1024 bytes each way
+    const auto failed = [&](OpenStep step) {
         const DWORD err = GetLastError();
         CloseHandle(port);
+        m_failedStep = step;
         return static_cast<int>(err);
-    }
+    };
+    // A name that opens something other than a serial port (NUL, a file) fails here.
+    if (!GetCommState(port, &before) || !GetCommTimeouts(port, &timeoutsBefore))
+        return failed(OpenStep::Device);
+    if (!SetupComm(port, DWORD(queues.InputSize), DWORD(queues.OutputSize)))
+        return failed(OpenStep::QueueSizes);
+    if (!SetCommTimeouts(port, &receiving))
+        return failed(OpenStep::Timeouts);
     m_port = port;
     m_before = before;
     m_timeoutsBefore = timeoutsBefore;

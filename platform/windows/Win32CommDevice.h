@@ -30,7 +30,10 @@ public:
     // the next Open.
     void SetArrivalHandler(ReceiveThread::Handler handler) { m_handler = std::move(handler); }
 
+    // Opens the port, asks the driver for the port's queue sizes (SetupComm) and sets the
+    // receiving timeouts; FailedOpenStep says which failed.
     int Open(const std::string &portName) override;
+    OpenStep FailedOpenStep() const override { return m_failedStep; }
     std::string Identity() const override;
     int ApplyLine(const TComSettings &settings) override;
     int ReadModemStatus() override;
@@ -54,6 +57,7 @@ private:
     CutLineMemory *m_marks;
     ReceiveThread::Handler m_handler;
     HANDLE m_port = INVALID_HANDLE_VALUE;
+    OpenStep m_failedStep = OpenStep::Device;
     HANDLE m_written = nullptr; // the overlapped write's event
     std::string m_identity;
     DCB m_before{};             // the line as the device was found

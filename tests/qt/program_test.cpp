@@ -95,16 +95,17 @@ protected:
         driver->clickAt(window, at.x(), at.y());
     }
 
-    QString storedBaudRate() const
+    QString stored(const QString &name) const
     {
         // From a copy: QSettings keeps what it parsed of a file by its name.
         const QString copy = QString::fromStdString(home.path()) + QStringLiteral("/read-%1.ini").arg(++reads);
         if (!QFile::copy(QString::fromStdString(home.settingsFile()), copy))
             return QStringLiteral("<no file>");
-        const QString rate = QSettings(copy, QSettings::IniFormat).value("ComPort/BaudRate").toString();
+        const QString value = QSettings(copy, QSettings::IniFormat).value("ComPort/" + name).toString();
         QFile::remove(copy);
-        return rate;
+        return value;
     }
+    QString storedBaudRate() const { return stored(QStringLiteral("BaudRate")); }
 
     XServer x;
     std::optional<XDriver> driver;
@@ -178,6 +179,28 @@ TEST_F(ProgramTest, TheValueListIsWorkedByKeysAlone)
     EXPECT_EQ(pty.readAll(500), "") << "Escape in the open list sends nothing";
     driver->keys({"Return"});
     EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n") << "Escape closed the list and kept the value";
+    endAndExpectClean();
+}
+
+// The stored port is a link that leads nowhere while the dialog opens (an adapter unplugged);
+// it comes to lead to a device while the dialog is open. By keys alone: Alt+Down reads the
+// list again, Escape closes it, a baud rate is chosen, Enter is OK, and the port stored is
+// the link's name.
+TEST_F(ProgramTest, TheArrivingStoredPortIsStoredByName)
+{
+    const std::string link = home.path() + "/usb-adapter";
+    home.writeSettingsFile("[ComPort]\nPort=" + link + "\nBaudRate=9600\n");
+    driver->focus(window);
+    driver->keys({"ctrl+p"}, 60);
+    const XWindowId setup = driver->waitForWindow("Setup");
+    ASSERT_NE(setup, 0u) << "Ctrl+P opens Port Settings";
+    ASSERT_TRUE(QFile::link(QString::fromStdString(pty.slavePath()), QString::fromStdString(link)));
+    driver->focus(setup);
+    driver->keys({"alt+Down"}, 300);
+    driver->keys({"Escape", "Tab", "Down", "Return"}, 100); // the list closed, the next baud rate, OK
+    EXPECT_TRUE(within5s([this] { return storedBaudRate() == "14400"; }))
+        << "OK, not Cancel: " << storedBaudRate().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("Port")).toStdString(), link);
     endAndExpectClean();
 }
 
