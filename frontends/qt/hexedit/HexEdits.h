@@ -1,17 +1,21 @@
 #pragma once
 
-#include "HexText.h"
+#include "HexFieldModel.h"
 
 #include <QLineEdit>
 
+#include <optional>
+#include <string>
+
 class QKeyEvent;
 
-// A line edit that holds one non-negative integer of at most 32 bits in a chosen base.
-// Every change to its text, whatever makes it (keys, the context menu, middle-click,
-// drops, input methods, setText), is checked against the text it really leaves: lower-case
-// digits are taken in upper case, and anything else the rules refuse is undone. Leaving
-// the field re-normalises its digits; a popup or another window taking the focus for a
-// while is no leaving: the text and selection stay as they are.
+// A line edit that holds one non-negative integer of at most 32 bits in a chosen base, as
+// the core's HexFieldModel says: this class maps Qt's keys, focus reasons and clipboards to
+// the model's questions and applies the answers. Every change to its text, whatever makes
+// it (keys, the context menu, middle-click, drops, input methods, setText), is also judged
+// by the text it really leaves: lower-case digits are taken in upper case, and anything
+// else the model refuses is undone. Leaving the field re-normalises its digits; a popup or
+// another window taking the focus for a while is no leaving.
 class THexEdit : public QLineEdit
 {
     Q_OBJECT
@@ -19,13 +23,13 @@ class THexEdit : public QLineEdit
 public:
     explicit THexEdit(QWidget *parent = nullptr);
 
-    TEditBase NumBase() const { return m_numBase; }
+    TEditBase NumBase() const { return m_model.NumBase(); }
     void setNumBase(TEditBase base);
-    int32_t MaxValue() const { return m_maxValue; }
+    int32_t MaxValue() const { return m_model.MaxValue(); }
     void setMaxValue(int32_t value);
-    int32_t MinValue() const { return m_minValue; }
+    int32_t MinValue() const { return m_model.MinValue(); }
     void setMinValue(int32_t value);
-    bool Validate() const { return m_validate; }
+    bool Validate() const { return m_model.Validate(); }
     void setValidate(bool on);
     // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
     uint32_t Value() const;
@@ -45,26 +49,23 @@ protected:
 
 private:
     class Guard;
-    enum class KeyRole { Copy, Cut, Edit, Backspace, Character, Refused, Navigation, WindowKey };
+    enum class KeyRole { Copy, Cut, Paste, Delete, Backspace, Character, Refused, Navigation, WindowKey };
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
+    // The character a typed key gives the line edit (upper-cased), or nothing when dropped.
+    std::optional<QChar> typed(const QKeyEvent *e) const;
     // Whether the field does something with this key rather than refuse it or leave it to
     // the window.
     bool takesKey(QKeyCombination key) const;
-    HexText::Rules rules() const;
-    // Characters before the caret or the selection: where an edit takes effect.
-    int editStart() const;
-    bool CanCut() const;
-    // Writes the digits of value (clamped); unchanged digits are left alone unless the
-    // rules changed, which also ends the undo history kept under the old rules.
-    void writeValue(uint32_t value, bool rulesChanged);
-    void applyRules() { writeValue(Value(), true); }
+    // The field as the model sees it; text holds its UTF-8 text while the answer is used.
+    HexFieldModel::Edit edit(const std::string &text, const QKeyEvent *pasteKey = nullptr) const;
+    // Writes digits the model gave; unchanged digits are left alone unless the rules
+    // changed, which also ends the undo history kept under the old rules.
+    void writeDigits(const std::string &digits, bool rulesChanged);
+    std::string utf8Text() const;
 
-    TEditBase m_numBase = ebHex;
-    int32_t m_minValue = 0;
-    int32_t m_maxValue = 0;
-    bool m_validate = false;
+    HexFieldModel m_model;
     // The window lost the focus while this field had it: getting it back is no entering.
     bool m_awayWithWindow = false;
     // Set while the field writes its own digits, which stand even when the range is empty.
