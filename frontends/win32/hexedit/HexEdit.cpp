@@ -4,20 +4,11 @@
 
 #include <imm.h>
 
-#include <algorithm>
-
 namespace {
 
-// The field's text as the rules read it: ASCII, or a text no rule accepts.
-bool AsAscii(std::wstring_view text, std::string &ascii)
+bool Held(int key)
 {
-    ascii.clear();
-    for (const wchar_t c : text) {
-        if (c > 0x7F)
-            return false;
-        ascii += char(c);
-    }
-    return true;
+    return GetKeyState(key) < 0;
 }
 
 } // namespace
@@ -30,74 +21,120 @@ THexEdit::THexEdit(HWND edit) : GuardedEdit(edit, *this)
 
 bool THexEdit::Accepts(std::wstring_view text) const
 {
-    std::string ascii;
-    return m_writingOwnDigits || (AsAscii(text, ascii) && HexText::IsValidText(ascii, m_rules));
+    return m_writingOwnDigits || m_model.IsValidText(WideText::ToUtf8(std::wstring(text)));
 }
 
-wchar_t THexEdit::Typed(wchar_t c) const
+std::wstring THexEdit::Shown(std::wstring text) const
 {
-    return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c;
+    const std::optional<std::string> taken = m_model.Taken(WideText::ToUtf8(text));
+    return taken ? WideText::FromUtf8(*taken) : text;
+}
+
+std::string THexEdit::utf8Text() const
+{
+    return WideText::ToUtf8(Text());
+}
+
+// The text is one the model took, all ASCII, so its positions count the same in UTF-8.
+HexFieldModel::Edit THexEdit::edit(const std::string &text) const
+{
+    const Selection sel = CurrentSelection();
+    return {text, sel.start, sel.length, [this]() -> std::optional<std::string> {
+                const std::optional<std::wstring> pasted = ClipboardText();
+                if (!pasted)
+                    return std::nullopt;
+                return WideText::ToUtf8(*pasted);
+            }};
 }
 
 void THexEdit::setNumBase(TEditBase base)
 {
-    const uint32_t n = Value();
-    m_base = base;
-    m_rules.radix = BaseRadix[base];
-    writeValue(n, true);
+    writeDigits(m_model.SetNumBase(base, utf8Text()), true);
 }
 
 void THexEdit::setMaxValue(int32_t value)
 {
-    m_rules.maxValue = std::max(value, 0);
-    writeValue(Value(), true);
+    writeDigits(m_model.SetMaxValue(value, utf8Text()), true);
 }
 
 void THexEdit::setMinValue(int32_t value)
 {
-    m_rules.minValue = std::max(value, 0);
-    writeValue(Value(), true);
+    writeDigits(m_model.SetMinValue(value, utf8Text()), true);
 }
 
 void THexEdit::setValidate(bool on)
 {
-    m_rules.validate = on;
-    writeValue(Value(), true);
+    writeDigits(m_model.SetValidate(on, utf8Text()), true);
 }
 
 uint32_t THexEdit::Value() const
 {
-    return HexText::TextToValue(WideText::ToUtf8(Text()), m_rules.radix);
+    return m_model.ValueOf(utf8Text());
 }
 
 void THexEdit::setValue(uint32_t value)
 {
-    writeValue(value, false);
+    writeDigits(m_model.TextOf(value), false);
 }
 
-void THexEdit::writeValue(uint32_t value, bool rulesChanged)
+void THexEdit::writeDigits(const std::string &digits, bool rulesChanged)
 {
-    const std::wstring digits =
-        WideText::FromUtf8(HexText::ValueToText(HexText::ClampValue(value, m_rules), m_rules.radix));
+    const std::wstring shown = WideText::FromUtf8(digits);
     // Rewriting identical digits would move the caret; after a change of rules it is wanted,
     // since it also ends the undo step taken under the old ones.
-    if (digits == Text() && !rulesChanged)
+    if (shown == Text() && !rulesChanged)
         return;
     m_writingOwnDigits = true;
-    SetWindowTextW(Handle(), digits.c_str());
+    SetWindowTextW(Handle(), shown.c_str());
     Accept();
     m_writingOwnDigits = false;
 }
 
+std::optional<bool> THexEdit::Admits(UINT message, WPARAM &wParam, LPARAM)
+{
+    using Key = HexFieldModel::Key;
+    if (message != WM_CHAR && message != WM_IME_CHAR && message != WM_KEYDOWN)
+        return std::nullopt;
+    const std::string text = utf8Text();
+    switch (message) {
+    case WM_CHAR:
+    case WM_IME_CHAR: { // an input method's character is typed as a key's is
+        const std::optional<char32_t> passed = m_model.Character(char32_t(wParam), edit(text));
+        if (passed)
+            wParam = WPARAM(*passed);
+        return passed.has_value();
+    }
+    case WM_KEYDOWN: {
+        const Key key = wParam == VK_INSERT ? Key::Insert : wParam == VK_DELETE ? Key::Delete : Key::Other;
+        return m_model.KeyDown(key, {Held(VK_SHIFT), Held(VK_CONTROL)}, edit(text));
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool THexEdit::Intercept(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result)
 {
+    // Another control of this window giving or taking the focus is entering or leaving; a
+    // menu, a dialog or another program holding it for a while is not.
+    const auto ofThisWindow = [this](WPARAM other) {
+        const HWND window = reinterpret_cast<HWND>(other);
+        return window && GetAncestor(window, GA_ROOT) == GetAncestor(Handle(), GA_ROOT);
+    };
+    using FocusFrom = HexFieldModel::FocusFrom;
+    if (message == WM_SETFOCUS) {
+        const FocusFrom from = Held(VK_LBUTTON) ? FocusFrom::LeftButtonPress
+                               : ofThisWindow(wParam) ? FocusFrom::Elsewhere
+                                                       : FocusFrom::AWhileAway;
+        if (HexFieldModel::SelectsAllOnEnter(from))
+            Default(EM_SETSEL, 0, -1);
+        result = Default(message, wParam, lParam);
+        return true;
+    }
     if (message != WM_KILLFOCUS)
         return false;
     result = Default(message, wParam, lParam);
-    // Leaving for another control of this window is leaving; a menu, a dialog or another
-    // program taking the focus for a while is not.
-    const HWND to = reinterpret_cast<HWND>(wParam);
-    if (to && GetAncestor(to, GA_ROOT) == GetAncestor(Handle(), GA_ROOT))
-        setValue(Value());
+    if (const std::optional<std::string> digits = m_model.OnExit(utf8Text(), !ofThisWindow(wParam)))
+        writeDigits(*digits, false);
     return true;
 }

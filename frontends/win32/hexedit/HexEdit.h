@@ -1,28 +1,30 @@
 #pragma once
 
 #include "GuardedEdit.h"
-#include "HexText.h"
+#include "HexFieldModel.h"
 
 #include <cstdint>
 
-// The node address field: an EDIT holding one unsigned 32-bit number in a chosen base, its
-// text always digits of that base (HexText's rules) whatever route a change takes. Typed
-// letters are taken in upper case; leaving the field for another control of the window
-// re-normalises its digits (another window or a menu taking the focus for a while does not).
-// There is no input method on it: digits need none, and a composition shown inside the
-// field would be a text the rules refuse.
+// The node address field: an EDIT holding one unsigned 32-bit number in a chosen base, as
+// the core's HexFieldModel says. This class asks the model about each typed character, each
+// key going down, entering and leaving, and applies its answers; every other route a change
+// takes is judged by the text it leaves (GuardedEdit), lower-case digits shown in upper
+// case. Leaving the field for another control of the window re-normalises its digits
+// (another window or a menu taking the focus for a while does not). There is no input method
+// on it: digits need none, and a composition shown inside the field would be a text the
+// rules refuse.
 class THexEdit : private GuardedEdit::Rule, public GuardedEdit
 {
 public:
     explicit THexEdit(HWND edit);
 
-    TEditBase NumBase() const { return m_base; }
+    TEditBase NumBase() const { return m_model.NumBase(); }
     void setNumBase(TEditBase base);
-    int32_t MaxValue() const { return m_rules.maxValue; }
+    int32_t MaxValue() const { return m_model.MaxValue(); }
     void setMaxValue(int32_t value);
-    int32_t MinValue() const { return m_rules.minValue; }
+    int32_t MinValue() const { return m_model.MinValue(); }
     void setMinValue(int32_t value);
-    bool Validate() const { return m_rules.validate; }
+    bool Validate() const { return m_model.Validate(); }
     void setValidate(bool on);
     // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
     uint32_t Value() const;
@@ -30,12 +32,15 @@ public:
 
 private:
     bool Accepts(std::wstring_view text) const override;
-    wchar_t Typed(wchar_t c) const override;
+    std::wstring Shown(std::wstring text) const override;
     bool Intercept(UINT message, WPARAM wParam, LPARAM lParam, LRESULT &result) override;
-    void writeValue(uint32_t value, bool rulesChanged);
+    std::optional<bool> Admits(UINT message, WPARAM &wParam, LPARAM lParam) override;
+    // The field as the model sees it; text holds its UTF-8 text while the answer is used.
+    HexFieldModel::Edit edit(const std::string &text) const;
+    std::string utf8Text() const;
+    void writeDigits(const std::string &digits, bool rulesChanged);
 
-    TEditBase m_base = ebHex;
-    HexText::Rules m_rules;
+    HexFieldModel m_model;
     // Set while the field writes its own digits, which stand even when the range is empty.
     bool m_writingOwnDigits = false;
 };
