@@ -105,6 +105,10 @@ std::optional<bool> THexEdit::Admits(UINT message, WPARAM &wParam, LPARAM)
         return passed.has_value();
     }
     case WM_KEYDOWN: {
+        // The control acts on some Ctrl+letter keys as they go down (Ctrl+A selects all):
+        // each is judged as the character it types, Ctrl+A as 1.
+        if (wParam >= 'A' && wParam <= 'Z' && Held(VK_CONTROL) && !Held(VK_MENU))
+            return m_model.Character(char32_t(wParam - 'A' + 1), edit(text)).has_value();
         const Key key = wParam == VK_INSERT ? Key::Insert : wParam == VK_DELETE ? Key::Delete : Key::Other;
         return m_model.KeyDown(key, {Held(VK_SHIFT), Held(VK_CONTROL)}, edit(text));
     }
