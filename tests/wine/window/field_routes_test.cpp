@@ -184,6 +184,41 @@ TEST_F(FieldRoutesTest, EnteringSelectsAllUnlessByTheLeftButton)
     }
 }
 
+// The digits each property write leaves are the core's (hex_field_test); here, that the
+// field shows them and reads its Value back from them.
+TEST_F(FieldRoutesTest, PropertyWritesShowTheModelsDigits)
+{
+    const HWND own = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, form->Handle(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(own, nullptr);
+    {
+        THexEdit field(own);
+        EXPECT_EQ(Text(own), L"0");
+        field.setValue(0xFFFFFFFFu);
+        EXPECT_EQ(Text(own), L"FFFFFFFF");
+        field.setNumBase(ebDec);
+        EXPECT_EQ(Text(own), L"4294967295");
+        EXPECT_EQ(field.Value(), 0xFFFFFFFFu);
+        field.setNumBase(ebOct);
+        field.setValue(255);
+        EXPECT_EQ(Text(own), L"377");
+        field.setNumBase(ebHex);
+        field.setMinValue(-7);
+        EXPECT_EQ(field.MinValue(), 0);
+        field.setMinValue(16);
+        field.setMaxValue(32);
+        EXPECT_EQ(Text(own), L"FF") << "without validation the range is not applied";
+        field.setValidate(true);
+        EXPECT_TRUE(field.Validate());
+        EXPECT_EQ(Text(own), L"20");
+        field.setMaxValue(24);
+        EXPECT_EQ(Text(own), L"18");
+        field.setValue(3);
+        EXPECT_EQ(Text(own), L"10");
+    }
+    DestroyWindow(own);
+}
+
 // The cut guard tests the text a cut leaves: with no selection, the text as it is. A field
 // of its own, with a range: 150 hexadecimal in 50..200 (removing the 5 would leave 10).
 TEST_F(FieldRoutesTest, ACutWithNoSelectionTestsTheTextAsItIs)
