@@ -1,6 +1,7 @@
 // The number field's model without a control: its properties and what each typed character,
 // key and focus change is to do, as the tables of cases the front ends' fields apply.
 #include "EditedText.h"
+#include "HexField.h"
 #include "HexFieldModel.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +118,58 @@ TEST(HexFieldText, EveryRouteTakesLowerCaseDigitsInUpperCaseAndRefusesTheRest)
     EXPECT_EQ(m.Taken('0' + longest), std::nullopt) << "a text the field cannot hold is refused whole";
     EXPECT_EQ(Decimal0To100.model().Taken("1000"), std::nullopt);
     EXPECT_EQ(EmptyRange.model().Taken("10"), std::nullopt);
+}
+
+// A control that keeps its text and what the field wrote into it.
+class StandInControl : public HexField
+{
+public:
+    StandInControl() { setValue(0); }
+    void type(std::string text) { m_text = std::move(text); }
+    void leave(bool forAWhile) { Left(forAWhile); }
+    const std::vector<std::string> &writes() const { return m_writes; }
+
+private:
+    std::string FieldText() const override { return m_text; }
+    void ShowDigits(const std::string &digits) override
+    {
+        m_text = digits;
+        m_writes.push_back(digits);
+    }
+
+    std::string m_text;
+    std::vector<std::string> m_writes;
+};
+
+// Identical digits are written again only when the rules change: rewriting them would move
+// the caret, and new rules end an undo history kept under the old ones.
+TEST(HexFieldControl, WritesDigitsOnlyWhenTheyOrTheRulesChange)
+{
+    StandInControl field;
+    EXPECT_EQ(field.writes(), std::vector<std::string>{"0"}) << "a new field shows 0";
+    field.setValue(0);
+    EXPECT_EQ(field.writes().size(), 1u) << "the same digits again";
+    field.setValue(255);
+    field.setValidate(false);
+    EXPECT_EQ(field.writes(), (std::vector<std::string>{"0", "FF", "FF"}));
+    EXPECT_EQ(field.Value(), 255u);
+    field.setNumBase(ebDec);
+    EXPECT_EQ(field.writes().back(), "255");
+    field.setMaxValue(100);
+    field.setValidate(true);
+    EXPECT_EQ(field.writes().back(), "100");
+    EXPECT_TRUE(field.Validate());
+    EXPECT_EQ(field.MaxValue(), 100);
+
+    field.type("007");
+    field.leave(true);
+    EXPECT_EQ(field.Value(), 7u);
+    EXPECT_EQ(field.writes().back(), "100") << "a popup or another window is no leaving";
+    field.leave(false);
+    EXPECT_EQ(field.writes().back(), "7");
+    const std::size_t written = field.writes().size();
+    field.leave(false);
+    EXPECT_EQ(field.writes().size(), written) << "leaving again changes nothing";
 }
 
 struct CharacterCase {

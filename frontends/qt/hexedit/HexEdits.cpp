@@ -32,7 +32,7 @@ public:
             m_edit->m_acceptedText = input;
             return Acceptable;
         }
-        if (const std::optional<std::string> taken = m_edit->m_model.Taken(QtText::ToUtf8(input))) {
+        if (const std::optional<std::string> taken = m_edit->Model().Taken(QtText::ToUtf8(input))) {
             input = QtText::ToQString(*taken);
             m_edit->m_acceptedText = input;
             return Acceptable;
@@ -63,9 +63,15 @@ THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
     setValue(0);
 }
 
-std::string THexEdit::utf8Text() const
+std::string THexEdit::FieldText() const
 {
     return QtText::ToUtf8(text());
+}
+
+void THexEdit::ShowDigits(const std::string &digits)
+{
+    const QScopedValueRollback own(m_writingOwnDigits, true);
+    setText(QtText::ToQString(digits));
 }
 
 // The text is one the model took, all ASCII, so its positions count the same in UTF-8.
@@ -88,51 +94,10 @@ HexFieldModel::Edit THexEdit::edit(const std::string &text, const QKeyEvent *pas
     return e;
 }
 
-void THexEdit::setNumBase(TEditBase base)
-{
-    writeDigits(m_model.SetNumBase(base, utf8Text()), true);
-}
-
-void THexEdit::setMaxValue(int32_t value)
-{
-    writeDigits(m_model.SetMaxValue(value, utf8Text()), true);
-}
-
-void THexEdit::setMinValue(int32_t value)
-{
-    writeDigits(m_model.SetMinValue(value, utf8Text()), true);
-}
-
-void THexEdit::setValidate(bool on)
-{
-    writeDigits(m_model.SetValidate(on, utf8Text()), true);
-}
-
-uint32_t THexEdit::Value() const
-{
-    return m_model.ValueOf(utf8Text());
-}
-
-void THexEdit::setValue(uint32_t value)
-{
-    writeDigits(m_model.TextOf(value), false);
-}
-
-void THexEdit::writeDigits(const std::string &digits, bool rulesChanged)
-{
-    const QString shown = QtText::ToQString(digits);
-    // Rewriting identical digits would reset caret and selection; after a change of rules
-    // it is wanted, since it also clears the undo steps taken under the old ones.
-    if (shown == text() && !rulesChanged)
-        return;
-    const QScopedValueRollback own(m_writingOwnDigits, true);
-    setText(shown);
-}
-
 bool THexEdit::IsValidChar(QChar key) const
 {
-    const std::string current = utf8Text();
-    return m_model.IsValidChar(key.unicode(), edit(current));
+    const std::string current = FieldText();
+    return Model().IsValidChar(key.unicode(), edit(current));
 }
 
 THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
@@ -187,27 +152,27 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
 bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
 {
     using Key = HexFieldModel::Key;
-    const std::string current = utf8Text();
+    const std::string current = FieldText();
     switch (role) {
     case KeyRole::Copy:
         return HexFieldModel::CanCopy();
     case KeyRole::Cut:
-        return m_model.CanCut(edit(current)); // checked first: a refused cut leaves the clipboard alone too
+        return Model().CanCut(edit(current)); // checked first: a refused cut leaves the clipboard alone too
     case KeyRole::Paste:
         // Shift+Insert is the key-down guard's; the guard then still sees what is really pasted.
         if (e->key() == Qt::Key_Insert)
-            return m_model.KeyDown(Key::Insert, {true, false}, edit(current, e));
-        return m_model.Character(22, edit(current, e)).has_value();
+            return Model().KeyDown(Key::Insert, {true, false}, edit(current, e));
+        return Model().Character(22, edit(current, e)).has_value();
     case KeyRole::Delete:
-        return m_model.KeyDown(Key::Delete, {false, (e->modifiers() & Qt::ControlModifier) != 0}, edit(current));
+        return Model().KeyDown(Key::Delete, {false, (e->modifiers() & Qt::ControlModifier) != 0}, edit(current));
     case KeyRole::Backspace:
-        return m_model.Character(Backspace, edit(current)).has_value();
+        return Model().Character(Backspace, edit(current)).has_value();
     case KeyRole::Character:
         return typed(e).has_value();
     case KeyRole::Refused:
         if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z && (e->modifiers() & Qt::ControlModifier)) {
             const char32_t control = static_cast<char32_t>(e->key() - Qt::Key_A + 1); // Ctrl+A is 1
-            return m_model.Character(control, edit(current)).has_value();
+            return Model().Character(control, edit(current)).has_value();
         }
         return false;
     case KeyRole::Navigation:
@@ -222,8 +187,8 @@ std::optional<QChar> THexEdit::typed(const QKeyEvent *e) const
     const QString text = e->text();
     if (text.size() != 1)
         return std::nullopt;
-    const std::string current = utf8Text();
-    const std::optional<char32_t> passed = m_model.Character(text.front().unicode(), edit(current));
+    const std::string current = FieldText();
+    const std::optional<char32_t> passed = Model().Character(text.front().unicode(), edit(current));
     if (!passed)
         return std::nullopt;
     return QChar(static_cast<char16_t>(*passed));
@@ -314,7 +279,5 @@ void THexEdit::focusOutEvent(QFocusEvent *e)
     // context menu's action still works on the text and selection as they are.
     if (e->reason() == Qt::ActiveWindowFocusReason)
         m_awayWithWindow = true;
-    const bool forAWhile = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
-    if (const std::optional<std::string> digits = m_model.OnExit(utf8Text(), forAWhile))
-        writeDigits(*digits, false);
+    Left(e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HexFieldModel.h"
+#include "HexField.h"
 
 #include <QLineEdit>
 
@@ -10,30 +10,19 @@
 class QKeyEvent;
 
 // A line edit that holds one non-negative integer of at most 32 bits in a chosen base, as
-// the core's HexFieldModel says: this class maps Qt's keys, focus reasons and clipboards to
-// the model's questions and applies the answers. Every change to its text, whatever makes
+// the core's HexField and its model say (the properties and Value are HexField's): this
+// class maps Qt's keys, focus reasons and clipboards to the model's questions and applies
+// the answers. Every change to its text, whatever makes
 // it (keys, the context menu, middle-click, drops, input methods, setText), is also judged
 // by the text it really leaves: lower-case digits are taken in upper case, and anything
 // else the model refuses is undone. Leaving the field re-normalises its digits; a popup or
 // another window taking the focus for a while is no leaving.
-class THexEdit : public QLineEdit
+class THexEdit : public QLineEdit, public HexField
 {
     Q_OBJECT
 
 public:
     explicit THexEdit(QWidget *parent = nullptr);
-
-    TEditBase NumBase() const { return m_model.NumBase(); }
-    void setNumBase(TEditBase base);
-    int32_t MaxValue() const { return m_model.MaxValue(); }
-    void setMaxValue(int32_t value);
-    int32_t MinValue() const { return m_model.MinValue(); }
-    void setMinValue(int32_t value);
-    bool Validate() const { return m_model.Validate(); }
-    void setValidate(bool on);
-    // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
-    uint32_t Value() const;
-    void setValue(uint32_t value);
 
     // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
     // keys ask it first; a descendant may refuse more, never less, since every change
@@ -60,12 +49,8 @@ private:
     bool takesKey(QKeyCombination key) const;
     // The field as the model sees it; text holds its UTF-8 text while the answer is used.
     HexFieldModel::Edit edit(const std::string &text, const QKeyEvent *pasteKey = nullptr) const;
-    // Writes digits the model gave; unchanged digits are left alone unless the rules
-    // changed, which also ends the undo history kept under the old rules.
-    void writeDigits(const std::string &digits, bool rulesChanged);
-    std::string utf8Text() const;
-
-    HexFieldModel m_model;
+    std::string FieldText() const override;
+    void ShowDigits(const std::string &digits) override;
     // The window lost the focus while this field had it: getting it back is no entering.
     bool m_awayWithWindow = false;
     // Set while the field writes its own digits, which stand even when the range is empty.

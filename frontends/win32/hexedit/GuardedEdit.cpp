@@ -52,11 +52,6 @@ bool ReadsOnly(UINT message)
     }
 }
 
-bool Held(int key)
-{
-    return GetKeyState(key) < 0;
-}
-
 } // namespace
 
 GuardedEdit::GuardedEdit(HWND edit, const Rule &rule) : m_edit(edit), m_rule(rule)

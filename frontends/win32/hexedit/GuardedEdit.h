@@ -62,6 +62,8 @@ protected:
     LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
     // The clipboard's text, or nothing when it holds none.
     std::optional<std::wstring> ClipboardText() const;
+    // Whether the key is held as the message being handled was sent.
+    static bool Held(int key) { return GetKeyState(key) < 0; }
 
 private:
     struct Snapshot {
