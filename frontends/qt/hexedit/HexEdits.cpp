@@ -166,7 +166,7 @@ bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
     case KeyRole::Delete:
         return Model().KeyDown(Key::Delete, {false, (e->modifiers() & Qt::ControlModifier) != 0}, edit(current));
     case KeyRole::Backspace:
-        return Model().Character(Backspace, edit(current)).has_value();
+        return Model().Character(Backspace, edit(current)).has_value() && IsValidChar(QChar(Backspace));
     case KeyRole::Character:
         return typed(e).has_value();
     case KeyRole::Refused:
@@ -189,7 +189,8 @@ std::optional<QChar> THexEdit::typed(const QKeyEvent *e) const
         return std::nullopt;
     const std::string current = FieldText();
     const std::optional<char32_t> passed = Model().Character(text.front().unicode(), edit(current));
-    if (!passed)
+    // A descendant's IsValidChar may refuse more.
+    if (!passed || !IsValidChar(QChar(static_cast<char16_t>(*passed))))
         return std::nullopt;
     return QChar(static_cast<char16_t>(*passed));
 }
