@@ -332,6 +332,8 @@ TEST_F(HexEditTest, ATextLongerThanTheFieldHoldsIsRefusedWhole)
     EXPECT_EQ(edit->text(), longest + "5");
 }
 
+// What leaving leaves is the core's (hex_field_test); here, that leaving for another
+// control applies it, to a text set as a whole too.
 TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
 {
     const struct {
@@ -340,10 +342,6 @@ TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
         const char *after;
     } cases[] = {
         {"0010", false, "10"},
-        {"", false, "0"},
-        {"FFFFFFFF", false, "FFFFFFFF"}, // the upper half stays: no number is negative
-        {"080000000", false, "80000000"},
-        {"0000000001F", false, "1F"},
         {"1f", false, "1F"},
         {"020", true, "20"}, // range 16..32
     };
