@@ -284,7 +284,7 @@ XDriver::Rect XDriver::frameOf(Window window)
             a.height + int(extents[2] + extents[3])};
 }
 
-void XDriver::clickAt(Window window, double fx, double fy)
+void XDriver::clickAt(Window window, double fx, double fy, unsigned button)
 {
     XWindowAttributes a;
     XGetWindowAttributes(m_display, window, &a);
@@ -292,8 +292,8 @@ void XDriver::clickAt(Window window, double fx, double fy)
     Window unused;
     XTranslateCoordinates(m_display, window, m_root, int(a.width * fx), int(a.height * fy), &x, &y, &unused);
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
-    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     XSync(m_display, False);
 }
 

@@ -58,8 +58,9 @@ public:
     // the root window's pixels; the window alone when no manager says.
     Rect frameOf(Window window);
 
-    // A left click at a point given as fractions of the window's size.
-    void clickAt(Window window, double fx, double fy);
+    // A click at a point given as fractions of the window's size: the left button, or
+    // another by its X number (3: the right button).
+    void clickAt(Window window, double fx, double fy, unsigned button = 1);
     // The window takes the keyboard, with the pointer resting inside it.
     void focus(Window window);
     // No window has the keyboard, and the pointer rests in the screen's corner, off every window.
