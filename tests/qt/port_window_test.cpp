@@ -39,7 +39,7 @@ class PortWindowTest : public testing::Test
 public:
     void SetUp() override
     {
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<TfrmMain>(port);
         form->show();
     }
 
@@ -80,6 +80,7 @@ public:
 
     TempConfigHome home;
     PtyPair pty;
+    PosixComPort port; // outlives the window
     std::unique_ptr<TfrmMain> form;
     mutable int m_reads = 0;
 };
@@ -137,7 +138,8 @@ TEST_F(PortWindowTest, FailedOpensOnlyChangeTheStatus)
 TEST_F(PortWindowTest, APortHeldElsewhereIsBusy)
 {
     storePort(pty.slavePath());
-    TfrmMain otherInstance;
+    PosixComPort otherPort;
+    TfrmMain otherInstance{otherPort};
     QTest::mouseClick(otherInstance.btnStartStop, Qt::LeftButton);
     ASSERT_EQ(otherInstance.StatusText->text(), "Port opened well");
 
@@ -421,7 +423,8 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
     ASSERT_TRUE(holder.waitForStarted());
     storePort(pty.slavePath());
     // The pseudo-terminal is not exclusive to its holder: take it the way an open port is.
-    TfrmMain otherWindow;
+    PosixComPort otherPort;
+    TfrmMain otherWindow{otherPort};
     QTest::mouseClick(otherWindow.btnStartStop, Qt::LeftButton);
     ASSERT_EQ(otherWindow.StatusText->text(), "Port opened well");
 
