@@ -58,7 +58,7 @@ MainWindow::~MainWindow()
 void MainWindow::FormCreate()
 {
     m_view.ShowPortCaption(DrawnCaption);
-    m_view.SetAddress(Commands::DefaultNodeAddress);
+    m_view.SetAddressValue(Commands::DefaultNodeAddress);
     for (const std::string &value : m_history.Items())
         m_view.AppendValue(value);
     m_view.SetValueText(m_history.Items().front());
@@ -124,7 +124,7 @@ void MainWindow::btnSendClick()
 {
     try {
         const int32_t value = Commands::StrToInt(m_view.ValueText());
-        const uint32_t address = m_view.Address();
+        const uint32_t address = m_view.AddressValue();
         const char code = Commands::CommandCodes.at(static_cast<std::size_t>(m_view.CheckedCommand()));
         const std::string line = Commands::FormatCommandLine(address, code, value);
         AddValueToHistory(m_view.ValueText());

@@ -34,8 +34,8 @@ public:
     virtual void AppendValue(const std::string &text) = 0;
 
     // The address field (THexEdit's Value and setValue).
-    virtual uint32_t Address() const = 0;
-    virtual void SetAddress(uint32_t value) = 0;
+    virtual uint32_t AddressValue() const = 0;
+    virtual void SetAddressValue(uint32_t value) = 0;
 
     // The command list's checked row, -1 when none is.
     virtual int CheckedCommand() const = 0;

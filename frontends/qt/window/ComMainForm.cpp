@@ -357,12 +357,12 @@ void TfrmMain::AppendValue(const std::string &text)
     cbValues->addItem(QtText::ToQString(text));
 }
 
-uint32_t TfrmMain::Address() const
+uint32_t TfrmMain::AddressValue() const
 {
     return niAddress->Value();
 }
 
-void TfrmMain::SetAddress(uint32_t value)
+void TfrmMain::SetAddressValue(uint32_t value)
 {
     niAddress->setValue(value);
 }

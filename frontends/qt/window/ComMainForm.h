@@ -87,8 +87,8 @@ private:
     std::string ValueText() const override;
     void SetValueText(const std::string &text) override;
     void AppendValue(const std::string &text) override;
-    uint32_t Address() const override;
-    void SetAddress(uint32_t value) override;
+    uint32_t AddressValue() const override;
+    void SetAddressValue(uint32_t value) override;
     int CheckedCommand() const override;
     void CheckCommand(int row) override;
     std::optional<TComSettings> RunSetupDialog(const TComSettings &current) override;
