@@ -8,6 +8,7 @@
 #include "SerialPorts.h"
 #include "SettingsPath.h"
 #include "SettingsRecord.h"
+#include "StandInStores.h"
 #include "WideText.h"
 #include "Win32CommDevice.h"
 
@@ -209,20 +210,6 @@ public:
     void Close() override { ++closes; }
 };
 
-class Marks : public CutLineMemory
-{
-public:
-    bool IsCut(const std::string &) override { return false; }
-    void SetCut(const std::string &, bool) override {}
-};
-
-class NoStore : public SettingsStore
-{
-public:
-    bool Load(const std::string &, const std::string &, TComSettings &) override { return true; }
-    bool Store(const std::string &, const std::string &, const TComSettings &) override { return true; }
-};
-
 TEST(WhatWineCannotShow, EachWayAnOpenFailsLeavesThePortClosedWithItsCode)
 {
     const struct {
@@ -239,7 +226,7 @@ TEST(WhatWineCannotShow, EachWayAnOpenFailsLeavesThePortClosedWithItsCode)
          ERROR_GEN_FAILURE, "GetCommModemStatus function failed (win error code: 31)", 1},
     };
     for (const auto &c : cases) {
-        Marks marks;
+        NoCutLines marks;
         NoStore store;
         auto device = std::make_unique<ScriptedDevice>();
         ScriptedDevice &d = *device;
