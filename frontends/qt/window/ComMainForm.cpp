@@ -65,10 +65,7 @@ TfrmMain::TfrmMain(PosixComPort &port, QWidget *parent) : QMainWindow(parent), C
 
 TfrmMain::~TfrmMain() = default;
 
-int TfrmMain::scaled(int designPixels) const
-{
-    return DesignSize::Scaled(this, designPixels);
-}
+int TfrmMain::scaled(int designPixels) const { return DesignSize::Scaled(this, designPixels); }
 
 // The controls sit in layouts that keep the drawn arrangement: margins and gaps are the
 // drawn ones scaled to the screen, and each control is at least its drawn size and at
@@ -280,11 +277,7 @@ void TfrmMain::createCommandRows()
     setTabOrder(previous, cbValues);
 }
 
-int TfrmMain::CommandIndex() const
-{
-    return rgCommandItems->checkedId();
-}
-
+int TfrmMain::CommandIndex() const { return rgCommandItems->checkedId(); }
 void TfrmMain::OpenClick() { m_behaviour->OpenClick(); }
 void TfrmMain::btnSettingsClick() { m_behaviour->btnSettingsClick(); }
 void TfrmMain::btnSendClick() { m_behaviour->btnSendClick(); }
@@ -308,10 +301,7 @@ void TfrmMain::pressDefaultButton()
         btnSend->click();
 }
 
-void TfrmMain::ShowTitle(const std::string &title)
-{
-    setWindowTitle(QtText::ToQString(title));
-}
+void TfrmMain::ShowTitle(const std::string &title) { setWindowTitle(QtText::ToQString(title)); }
 
 // A new caption would drop the button's key (Qt makes a button's shortcut its caption's
 // mnemonic): it is given again with each.
@@ -321,10 +311,7 @@ void TfrmMain::ShowPortCaption(const std::string &caption)
     btnStartStop->setShortcut(PortKey);
 }
 
-void TfrmMain::EnableSend(bool enabled)
-{
-    btnSend->setEnabled(enabled);
-}
+void TfrmMain::EnableSend(bool enabled) { btnSend->setEnabled(enabled); }
 
 void TfrmMain::ShowStatus(const std::string &status, const std::string &hint)
 {
@@ -332,72 +319,32 @@ void TfrmMain::ShowStatus(const std::string &status, const std::string &hint)
     StatusText->showStatus(QtText::ToQString(status), StatusHint->text());
 }
 
-void TfrmMain::ShowHint(const std::string &hint)
-{
-    StatusHint->Show(QtText::ToQString(hint));
-}
+void TfrmMain::ShowHint(const std::string &hint) { StatusHint->Show(QtText::ToQString(hint)); }
 
 void TfrmMain::ShowConnection(const std::string &shown, const std::string &whole)
 {
     ConnectionStatus->Show(QtText::ToQString(shown), QtText::ToQString(whole));
 }
 
-std::string TfrmMain::ValueText() const
-{
-    return QtText::ToUtf8(cbValues->currentText());
-}
-
-void TfrmMain::SetValueText(const std::string &text)
-{
-    cbValues->setCurrentText(QtText::ToQString(text));
-}
-
-void TfrmMain::AppendValue(const std::string &text)
-{
-    cbValues->addItem(QtText::ToQString(text));
-}
-
-uint32_t TfrmMain::AddressValue() const
-{
-    return niAddress->Value();
-}
-
-void TfrmMain::SetAddressValue(uint32_t value)
-{
-    niAddress->setValue(value);
-}
-
-int TfrmMain::CheckedCommand() const
-{
-    return CommandIndex();
-}
-
-void TfrmMain::CheckCommand(int row)
-{
-    rgCommandItems->button(row)->setChecked(true);
-}
+std::string TfrmMain::ValueText() const { return QtText::ToUtf8(cbValues->currentText()); }
+void TfrmMain::SetValueText(const std::string &text) { cbValues->setCurrentText(QtText::ToQString(text)); }
+void TfrmMain::AppendValue(const std::string &text) { cbValues->addItem(QtText::ToQString(text)); }
+uint32_t TfrmMain::AddressValue() const { return niAddress->Value(); }
+void TfrmMain::SetAddressValue(uint32_t value) { niAddress->setValue(value); }
+int TfrmMain::CheckedCommand() const { return CommandIndex(); }
+void TfrmMain::CheckCommand(int row) { rgCommandItems->button(row)->setChecked(true); }
 
 std::optional<TComSettings> TfrmMain::RunSetupDialog(const TComSettings &current)
 {
     return ::RunSetupDialog(current, this);
 }
 
-void TfrmMain::ShowInformation(const std::string &text)
-{
-    ErrorBox::ShowInformation(this, QtText::ToQString(text));
-}
-
-void TfrmMain::ShowError(const std::string &text)
-{
-    ErrorBox::ShowError(this, QtText::ToQString(text));
-}
+void TfrmMain::ShowInformation(const std::string &text) { ErrorBox::ShowInformation(this, QtText::ToQString(text)); }
+void TfrmMain::ShowError(const std::string &text) { ErrorBox::ShowError(this, QtText::ToQString(text)); }
 
 void TfrmMain::RunBlocking(const std::function<void()> &write)
 {
     m_sendPresses->RunBlocking(write);
 }
 
-bool TfrmMain::Ending() const
-{
-    return QuitOnSignal::Received();
-}
+bool TfrmMain::Ending() const { return QuitOnSignal::Received(); }

@@ -436,21 +436,14 @@ void TfrmMain::btnSettingsClick() { m_behaviour->btnSettingsClick(); }
 void TfrmMain::btnSendClick() { m_behaviour->btnSendClick(); }
 void TfrmMain::setStatus(const std::wstring &text) { m_behaviour->ShowStatus(WideText::ToUtf8(text)); }
 void TfrmMain::showPortError(const EComPort &error) { m_behaviour->ShowPortError(error); }
-
-void TfrmMain::ShowTitle(const std::string &title)
-{
-    SetWindowTextW(m_window, WideText::FromUtf8(title).c_str());
-}
+void TfrmMain::ShowTitle(const std::string &title) { SetWindowTextW(m_window, WideText::FromUtf8(title).c_str()); }
 
 void TfrmMain::ShowPortCaption(const std::string &caption)
 {
     SetWindowTextW(btnStartStop, WideText::FromUtf8(caption).c_str());
 }
 
-void TfrmMain::EnableSend(bool enabled)
-{
-    EnableWindow(btnSend, enabled);
-}
+void TfrmMain::EnableSend(bool enabled) { EnableWindow(btnSend, enabled); }
 
 void TfrmMain::ShowStatus(const std::string &status, const std::string &hint)
 {
@@ -483,10 +476,7 @@ void TfrmMain::ShowConnection(const std::string &shown, const std::string &whole
     relayout();
 }
 
-std::string TfrmMain::ValueText() const
-{
-    return WideText::ToUtf8(WindowText(cbValues));
-}
+std::string TfrmMain::ValueText() const { return WideText::ToUtf8(WindowText(cbValues)); }
 
 void TfrmMain::SetValueText(const std::string &text)
 {
@@ -499,20 +489,9 @@ void TfrmMain::AppendValue(const std::string &text)
     SendMessageW(cbValues, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(text).c_str()));
 }
 
-uint32_t TfrmMain::AddressValue() const
-{
-    return niAddress->Value();
-}
-
-void TfrmMain::SetAddressValue(uint32_t value)
-{
-    niAddress->setValue(value);
-}
-
-int TfrmMain::CheckedCommand() const
-{
-    return CommandIndex();
-}
+uint32_t TfrmMain::AddressValue() const { return niAddress->Value(); }
+void TfrmMain::SetAddressValue(uint32_t value) { niAddress->setValue(value); }
+int TfrmMain::CheckedCommand() const { return CommandIndex(); }
 
 void TfrmMain::CheckCommand(int row)
 {
@@ -534,10 +513,7 @@ void TfrmMain::ShowInformation(const std::string &text)
     ErrorBox::ShowInformation(m_window, WideText::FromUtf8(text));
 }
 
-void TfrmMain::ShowError(const std::string &text)
-{
-    ErrorBox::ShowError(m_window, WideText::FromUtf8(text));
-}
+void TfrmMain::ShowError(const std::string &text) { ErrorBox::ShowError(m_window, WideText::FromUtf8(text)); }
 
 void TfrmMain::RunBlocking(const std::function<void()> &write)
 {
