@@ -100,7 +100,8 @@ protected:
 
     TempConfigHome home;
     ProbeRunner probe{home};
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)

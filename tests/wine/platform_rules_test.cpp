@@ -7,6 +7,7 @@
 #include "RecordPlaces.h"
 #include "SettingsPath.h"
 #include "SettingsRecord.h"
+#include "StandInStores.h"
 #include "WideText.h"
 #include "Win32CommDevice.h"
 
@@ -204,20 +205,6 @@ public:
     void Close() override { ++closes; }
 };
 
-class Marks : public CutLineMemory
-{
-public:
-    bool IsCut(const std::string &) override { return false; }
-    void SetCut(const std::string &, bool) override {}
-};
-
-class NoStore : public SettingsStore
-{
-public:
-    bool Load(const std::string &, const std::string &, TComSettings &) override { return true; }
-    bool Store(const std::string &, const std::string &, const TComSettings &) override { return true; }
-};
-
 TEST(WhatWineCannotShow, EachWayAnOpenFailsLeavesThePortClosedWithItsCode)
 {
     const struct {
@@ -240,7 +227,7 @@ TEST(WhatWineCannotShow, EachWayAnOpenFailsLeavesThePortClosedWithItsCode)
          SerialDevice::OpenStep::Device, 0, ERROR_GEN_FAILURE, "GetCommModemStatus function failed (win error code: 31)", 1},
     };
     for (const auto &c : cases) {
-        Marks marks;
+        NoCutLines marks;
         NoStore store;
         auto device = std::make_unique<ScriptedDevice>();
         ScriptedDevice &d = *device;

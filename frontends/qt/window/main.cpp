@@ -3,6 +3,7 @@
 #include "FatalSignals.h"
 #include "IdleCaret.h"
 #include "PlainPng.h"
+#include "PosixComPort.h"
 #include "QuitOnSignal.h"
 
 #include <QApplication>
@@ -19,7 +20,8 @@ int main(int argc, char *argv[])
     QuitOnSignal quitOnSignal;
     IdleCaret idleCaret;
 
-    TfrmMain frmMain;
+    PosixComPort port; // before the window, which closes it as it goes
+    TfrmMain frmMain(port);
     frmMain.show();
     return QApplication::exec();
 }
