@@ -4,22 +4,7 @@
 #include "IniRecordFile.h"
 #include "SettingsFile.h"
 #include "SettingsPath.h"
-
-#include <cstdlib>
-
-namespace {
-
-// Where the user's settings go: $XDG_CONFIG_HOME, else ~/.config.
-std::string configFolder()
-{
-    const char *configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome && *configHome)
-        return configHome;
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/") + "/.config";
-}
-
-} // namespace
+#include "UserFolders.h"
 
 std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsPath, const std::string &componentName)
 {
@@ -29,9 +14,10 @@ std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsP
     std::vector<std::string> &keys = key->keys;
     if (!keys.empty() && AsciiText::EqualsIgnoringCase(keys.front(), "Software"))
         keys.erase(keys.begin());
-    if (keys.empty())
+    const std::string configHome = UserFolders::ConfigHome();
+    if (keys.empty() || configHome.empty())
         return std::nullopt;
-    return SettingsLocation{configFolder() + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
+    return SettingsLocation{configHome + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
 }
 
 bool IniFileStore::Load(const std::string &settingsPath, const std::string &component, TComSettings &settings)

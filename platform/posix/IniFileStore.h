@@ -7,8 +7,8 @@
 
 // The stored settings record on a system without a registry: a settings path such as
 // "HKEY_LOCAL_MACHINE\Software\Tarvelle\Orvane" names the per-user INI file
-// $XDG_CONFIG_HOME/Tarvelle/Orvane.ini (~/.config when that is not set), and the component's
-// name its group. The file's format is IniRecordFile's; how it is read and replaced is
+// $XDG_CONFIG_HOME/Tarvelle/Orvane.ini (~/.config when that is not set, UserFolders::), and
+// the component's name its group. The file's format is IniRecordFile's; how it is read and replaced is
 // SettingsFile's.
 struct SettingsLocation {
     std::string filePath;
@@ -17,7 +17,7 @@ struct SettingsLocation {
 
 // Both roots map to the user's own file: a machine-wide one would be writable by root alone.
 // Empty when the path's root is neither HKEY_LOCAL_MACHINE nor HKEY_CURRENT_USER, or it
-// names no key below the root (a leading "Software" does not count).
+// names no key below the root (a leading "Software" does not count), or the user has no home.
 std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsPath, const std::string &componentName);
 
 class IniFileStore : public SettingsStore
