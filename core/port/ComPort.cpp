@@ -131,6 +131,11 @@ TComPort::WriteOutcome TComPort::writeBytes(std::string_view bytes)
     return outcome;
 }
 
+bool TComPort::CutLineGuardLost() const
+{
+    return !m_identity.empty() && m_cutLines.MarkedHereOnly(m_identity);
+}
+
 std::size_t TComPort::WriteStr(std::string_view text)
 {
     return writeBytes(text).sent;

@@ -7,6 +7,7 @@
 #include "ErrorBox.h"
 #include "HexEdit.h"
 #include "MainLayout.h"
+#include "PortHints.h"
 #include "PortTroubles.h"
 #include "SendPresses.h"
 #include "SettingsPath.h"
@@ -560,8 +561,8 @@ void TfrmMain::setPortCaption(const wchar_t *caption)
 
 void TfrmMain::setStatus(const std::wstring &text)
 {
-    m_hint.clear();
-    m_status->ShowStatus(text);
+    m_hint = m_port.CutLineGuardLost() ? WideText::FromUtf8(CutLineGuardText(PortChoice::SetupDialog)) : std::wstring();
+    m_status->ShowStatus(text, m_hint);
     relayout();
 }
 

@@ -18,6 +18,7 @@ public:
 
     bool IsCut(const std::string &device) override;
     void SetCut(const std::string &device, bool cut) override;
+    bool MarkedHereOnly(const std::string &device) const override { return m_unsaved.contains(device); }
 
     // The volatile key's path below HKEY_CURRENT_USER.
     const std::wstring &KeyPath() const { return m_path; }

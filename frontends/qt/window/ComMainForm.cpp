@@ -435,8 +435,8 @@ void TfrmMain::setPortCaption(const QString &caption)
 
 void TfrmMain::setStatus(const QString &text)
 {
-    StatusHint->Clear();
-    StatusText->showStatus(text);
+    StatusHint->ShowCutLineGuard(*ComPort);
+    StatusText->showStatus(text, StatusHint->text());
 }
 
 // The hint is shown under the command area and spoken with the status, in one breath.

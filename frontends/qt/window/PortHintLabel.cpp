@@ -1,6 +1,8 @@
 #include "PortHintLabel.h"
 
+#include "ComPort.h"
 #include "EComPort.h"
+#include "PortHints.h"
 #include "PortTroubles.h"
 #include "QtText.h"
 
@@ -19,7 +21,16 @@ TPortHintLabel::TPortHintLabel(QWidget *parent) : QLabel(parent)
 
 void TPortHintLabel::ShowFor(const EComPort &error, const std::string &portName)
 {
-    const QString hint = error.errorCode() != 0 ? QtText::ToQString(PortErrorHint(error.errorCode(), portName)) : QString();
+    showHint(error.errorCode() != 0 ? QtText::ToQString(PortErrorHint(error.errorCode(), portName)) : QString());
+}
+
+void TPortHintLabel::ShowCutLineGuard(const TComPort &port)
+{
+    showHint(port.CutLineGuardLost() ? QtText::ToQString(CutLineGuardText(PortChoice::SetupDialog)) : QString());
+}
+
+void TPortHintLabel::showHint(const QString &hint)
+{
     setText(hint);
     fitHeight();
     setVisible(!hint.isEmpty());
