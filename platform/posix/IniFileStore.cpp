@@ -48,9 +48,10 @@ bool IniFileStore::Store(const std::string &settingsPath, const std::string &com
         && (composed != IniRecordFile::Composed::Done || !IniRecordFile::ReadsAsSettings(target.bytes, location->group)))
         return false;
     if (composed == IniRecordFile::Composed::Damaged) {
-        // Kept before anything is written, and the record starts a new file.
-        if (!SettingsFile::KeepDamagedCopy(target))
-            return false;
+        // Kept before anything is written, and the record starts a new file. The copy is a
+        // courtesy: where there is no room for it (a full disk) the user's new settings
+        // still go in, or the remedy for a damaged file, a store, could never work.
+        SettingsFile::KeepDamagedCopy(target);
         composed = IniRecordFile::Compose({}, location->group, settings, after);
     }
     return composed == IniRecordFile::Composed::Done && SettingsFile::Replace(target, after);
