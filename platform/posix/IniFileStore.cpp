@@ -14,9 +14,11 @@ std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsP
     std::vector<std::string> &keys = key->keys;
     if (!keys.empty() && AsciiText::EqualsIgnoringCase(keys.front(), "Software"))
         keys.erase(keys.begin());
-    const std::string configHome = UserFolders::ConfigHome();
-    if (keys.empty() || configHome.empty())
+    if (keys.empty())
         return std::nullopt;
+    const std::string configHome = UserFolders::ConfigHome();
+    if (configHome.empty())
+        return SettingsLocation{{}, componentName};
     return SettingsLocation{configHome + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
 }
 
@@ -25,6 +27,8 @@ bool IniFileStore::Load(const std::string &settingsPath, const std::string &comp
     const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
     if (!location)
         return false;
+    if (location->filePath.empty())
+        return true; // no home: nothing stored, as when the file is missing
     const SettingsFile::Read file = SettingsFile::ReadNow(location->filePath);
     if (file.found == SettingsFile::Found::Damaged)
         return false;
@@ -34,7 +38,7 @@ bool IniFileStore::Load(const std::string &settingsPath, const std::string &comp
 bool IniFileStore::Store(const std::string &settingsPath, const std::string &component, const TComSettings &settings)
 {
     const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
-    if (!location)
+    if (!location || location->filePath.empty())
         return false;
     SettingsFile::StoreTarget target;
     if (!SettingsFile::FindStoreTarget(location->filePath, target))

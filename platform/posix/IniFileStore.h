@@ -11,13 +11,13 @@
 // the component's name its group. The file's format is IniRecordFile's; how it is read and replaced is
 // SettingsFile's.
 struct SettingsLocation {
-    std::string filePath;
+    std::string filePath; // "" for a user without a home: nothing is stored, nothing can be
     std::string group;
 };
 
 // Both roots map to the user's own file: a machine-wide one would be writable by root alone.
 // Empty when the path's root is neither HKEY_LOCAL_MACHINE nor HKEY_CURRENT_USER, or it
-// names no key below the root (a leading "Software" does not count), or the user has no home.
+// names no key below the root (a leading "Software" does not count).
 std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsPath, const std::string &componentName);
 
 class IniFileStore : public SettingsStore

@@ -10,6 +10,7 @@
 #include "SettingsFile.h"
 #include "SettingsRecord.h"
 
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -54,6 +55,55 @@ TEST(SettingsLocation, MapsBothRootsToTheUsersOwnFile)
         ASSERT_TRUE(location.has_value()) << c.path;
         EXPECT_EQ(location->filePath, home.path() + c.file) << c.path;
         EXPECT_EQ(location->group, "ComPort");
+    }
+}
+
+// Sets an environment variable (nullptr: unsets it) for as long as it lives.
+class EnvironmentAs
+{
+public:
+    EnvironmentAs(const char *name, const char *value) : m_name(name)
+    {
+        const char *before = std::getenv(name);
+        m_had = before != nullptr;
+        m_before = before ? before : "";
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentAs() { m_had ? ::setenv(m_name, m_before.c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char *m_name;
+    std::string m_before;
+    bool m_had;
+};
+
+// With HOME unset every user shared /.config/Tarvelle/Orvane.ini: the home is the user's own
+// from the password database then. A relative XDG_CONFIG_HOME or HOME is ignored, as the XDG
+// rules say.
+TEST(SettingsLocation, IsInTheUsersOwnHomeWhateverTheEnvironmentLacks)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string own = std::string(user->pw_dir) + "/.config/Tarvelle/Orvane.ini";
+    const struct {
+        const char *home;
+        const char *configHome;
+        std::string file;
+    } cases[] = {
+        {nullptr, nullptr, own},
+        {"", nullptr, own},
+        {"relative/home", nullptr, own},
+        {nullptr, "relative/config", own},
+        {"/somewhere", "relative/config", "/somewhere/.config/Tarvelle/Orvane.ini"},
+        {"/somewhere", "/config", "/config/Tarvelle/Orvane.ini"},
+    };
+    for (const auto &c : cases) {
+        const EnvironmentAs home("HOME", c.home);
+        const EnvironmentAs config("XDG_CONFIG_HOME", c.configHome);
+        const auto location = SettingsLocationFor(WindowSettingsPath, "ComPort");
+        ASSERT_TRUE(location.has_value());
+        EXPECT_EQ(location->filePath, c.file) << (c.home ? c.home : "(unset)") << " "
+                                              << (c.configHome ? c.configHome : "(unset)");
     }
 }
 
