@@ -45,7 +45,16 @@ std::wstring Win32CommDevice::DevicePath(const std::string &portName)
 
 std::string Win32CommDevice::IdentityOf(const std::string &portName)
 {
-    std::string name = portName;
+    // The path as the system reads it when it opens one: COM6, "COM6 ", "COM6." and
+    // \\.\x\..\COM6 all open COM6. Only a \\?\ path is taken as it is written.
+    std::wstring path = DevicePath(portName);
+    if (!path.starts_with(L"\\\\?\\")) {
+        std::wstring full(path.size() + MAX_PATH, L'\0');
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length > 0 && length < full.size())
+            path.assign(full.data(), length);
+    }
+    std::string name = WideText::ToUtf8(path);
     for (const char *prefix : {"\\\\.\\", "\\\\?\\"})
         if (name.starts_with(prefix))
             name.erase(0, 4);

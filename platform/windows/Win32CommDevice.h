@@ -44,7 +44,9 @@ public:
 
     // The path a port name opens: COM10 and up only open as \\.\COM10.
     static std::wstring DevicePath(const std::string &portName);
-    // The name without its \\.\ and in capitals, as Windows compares device names.
+    // The name as Windows resolves it when it opens it (trailing spaces and dots, "." and
+    // ".." taken away, GetFullPathNameW), without its \\.\ and in capitals, as Windows
+    // compares device names: every spelling that opens a port gives the same identity.
     static std::string IdentityOf(const std::string &portName);
 
 private:
