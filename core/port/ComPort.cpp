@@ -149,6 +149,11 @@ TComPort::WriteOutcome TComPort::writeBytes(std::string_view bytes)
     return outcome;
 }
 
+bool TComPort::CutLineGuardLost() const
+{
+    return !m_identity.empty() && m_cutLines.MarkedHereOnly(m_identity);
+}
+
 void TComPort::WriteCommandLine(std::string_view line)
 {
     const std::string_view breaker = m_lineBroken ? LineBreaker : "";

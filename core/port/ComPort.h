@@ -56,6 +56,11 @@ public:
     void WriteCommandLine(std::string_view line);
     static constexpr const char *LineBreaker = "!\r\n";
 
+    // The last device opened holds a cut line whose mark could not be kept where other
+    // programs look (CutLineMemory::MarkedHereOnly): this port still guards it, but a line
+    // another program sends there first may be glued to it. CutLineGuardText words it.
+    bool CutLineGuardLost() const;
+
     // Reads what has arrived and hands it to BytesReceived; a device found gone closes the
     // port (AfterClose) and is told through ConnectionLost. Nothing happens while closed.
     void ReadArrived();

@@ -160,9 +160,11 @@ void MainWindow::ComPortLost(const EComPort &error)
     ShowPortError(error);
 }
 
+// A status of its own clears the hint, but for the one that stays true while it lasts: the
+// cut line's guard is kept for this program alone, so the next sender may glue its line.
 void MainWindow::ShowStatus(const std::string &text)
 {
-    m_hint.clear();
+    m_hint = m_port.CutLineGuardLost() ? CutLineGuardText(PortChoice::SetupDialog) : std::string();
     m_view.ShowStatus(text, m_hint);
 }
 

@@ -126,6 +126,10 @@ TEST(PortNames, EveryNameOfAPortOpensItAndIsOneDevice)
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\.\\com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\?\\Com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("COM7"), "COM7");
+    // What Windows takes away from a name as it opens it: trailing spaces and dots, "." and "..".
+    for (const char *spelling : {"COM7 ", "COM7.", "com7 . ", "\\\\.\\COM7 ", "\\\\.\\x\\..\\COM7", "\\\\.\\.\\COM7"})
+        EXPECT_EQ(Win32CommDevice::IdentityOf(spelling), "COM7") << "[" << spelling << "]";
+    EXPECT_EQ(Win32CommDevice::IdentityOf("COM17"), "COM17");
 }
 
 TEST(PortTroubles, EachCodeFromOpeningAPortIsNamed)

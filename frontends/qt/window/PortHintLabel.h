@@ -19,5 +19,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showHint(const QString &hint);
     void fitHeight();
 };
