@@ -18,9 +18,12 @@ void noteResult(int result)
         outputError = errno != 0 ? errno : EIO;
 }
 
+// Pushed out at once: Windows's C library buffers standard error into a pipe, and a
+// script reads what a wait is waiting for while it waits.
 void printLine(const std::string &text)
 {
     noteResult(std::fputs((Printable(text) + '\n').c_str(), stderr));
+    noteResult(std::fflush(stderr));
 }
 
 std::string linePrefix(int lineNumber)

@@ -7,6 +7,7 @@
 #include "PosixComPort.h"
 #include "SendProgram.h"
 #include "StopSignals.h"
+#include "WatchedDevices.h"
 
 #include <cstring>
 #include <optional>
@@ -38,6 +39,8 @@ public:
     {
         return std::make_unique<InputLines>(STDIN_FILENO, *m_stopSignals);
     }
+
+    std::unique_ptr<DeviceWaits> WatchDevices() override { return std::make_unique<WatchedDevices>(*m_stopSignals); }
 
 private:
     std::optional<StopSignals> m_stopSignals;
