@@ -31,11 +31,15 @@ bool isFolder(const std::string &path)
 
 } // namespace
 
-PosixDeviceWatch::PosixDeviceWatch(DeviceFolders folders) : m_folders(std::move(folders)) {}
+PosixDeviceWatch::PosixDeviceWatch(DeviceFolders folders)
+    : m_folders(std::move(folders)), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+}
 
 PosixDeviceWatch::~PosixDeviceWatch()
 {
-    Stop();
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 DeviceIdentity PosixDeviceWatch::IdentityOf(const std::string &portName) const
@@ -46,49 +50,60 @@ DeviceIdentity PosixDeviceWatch::IdentityOf(const std::string &portName) const
 void PosixDeviceWatch::Watch(const std::string &portName)
 {
     Stop();
-    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_fd < 0)
-        return;
     m_watched = {folderOf(Termios::DevicePath(portName)), m_folders.byId};
     watchFolders();
 }
 
 void PosixDeviceWatch::Stop()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    for (const int watch : m_watches)
+        ::inotify_rm_watch(m_fd, watch);
+    m_watches.clear();
     m_watched.clear();
+    drain(); // what came before, and the kernel's word of each watch removed
 }
 
 void PosixDeviceWatch::watchFolders()
 {
+    if (m_fd < 0)
+        return;
     // Adding a folder watched already changes nothing; the kernel drops the watch of one
     // that goes away by itself.
     for (std::string folder : m_watched) {
         while (!isFolder(folder) && folder != "/" && folder != ".")
             folder = folderOf(folder);
-        ::inotify_add_watch(m_fd, folder.c_str(), FolderEvents);
+        if (const int watch = ::inotify_add_watch(m_fd, folder.c_str(), FolderEvents); watch >= 0)
+            m_watches.insert(watch);
+    }
+}
+
+bool PosixDeviceWatch::drain()
+{
+    if (m_fd < 0)
+        return false;
+    bool changed = false;
+    alignas(inotify_event) char events[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, events, sizeof events);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return changed; // EAGAIN: all read
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            // A watch ended (removed, or its folder gone) is no change in itself.
+            if (event->mask & IN_IGNORED)
+                m_watches.erase(event->wd);
+            else
+                changed = true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
     }
 }
 
 void PosixDeviceWatch::TakeChanges()
 {
-    if (m_fd < 0)
-        return;
-    bool changed = false;
-    alignas(inotify_event) char events[4096];
-    for (;;) {
-        const ssize_t n = ::read(m_fd, events, sizeof events);
-        if (n > 0) {
-            changed = true;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        break; // EAGAIN: all read
-    }
-    if (!changed)
+    if (!drain() || m_watched.empty())
         return;
     // A folder that came or went changes what is to be watched; watched again before anyone
     // looks, so what appears from here on is told too.

@@ -3,13 +3,14 @@
 #include "DeviceNames.h"
 #include "DeviceWatch.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
 // Devices coming and going, as the kernel tells of them (inotify): the folder the port
 // name lies in (/dev, or a link's folder) and the by-id folder are watched, so nothing
-// runs while nothing changes there. The owner's event loop watches Descriptor and calls
-// TakeChanges each time it is readable.
+// runs while nothing changes there. The owner's event loop watches Descriptor, the same for
+// the watch's life, and calls TakeChanges each time it is readable.
 class PosixDeviceWatch : public DeviceWatch
 {
 public:
@@ -22,7 +23,7 @@ public:
     void Watch(const std::string &portName) override;
     void Stop() override;
 
-    // Readable when something changed; -1 while nothing is watched (or the kernel refused).
+    // Readable when something changed while watched; -1 when the kernel gave no watch.
     int Descriptor() const { return m_fd; }
 
     // Reads what the kernel told and, when anything changed, tells Changed.
@@ -33,7 +34,11 @@ private:
     // (udev removes /dev/serial with the last adapter, and makes it again for the next).
     void watchFolders();
 
+    // Reads what the kernel has told; whether any of it was a change.
+    bool drain();
+
     DeviceFolders m_folders;
+    int m_fd;
     std::vector<std::string> m_watched; // the folders that matter for the port name
-    int m_fd = -1;
+    std::set<int> m_watches;            // the kernel's watches of them, or above them
 };

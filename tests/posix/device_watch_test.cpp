@@ -176,7 +176,8 @@ TEST(DeviceWatch, TellsOfALossAnotherDeviceOnTheNameAndTheSameDeviceBack)
                   + " to come back: the port reopens by itself.");
 
     watch.Stop();
-    EXPECT_EQ(watch.Descriptor(), -1);
+    folder.unplug();
+    EXPECT_FALSE(readableWithin(watch, 200)) << "nothing is watched once it stops";
 }
 
 // A device with no by-id link is the device at its path: a pseudo-terminal behind the same
