@@ -41,6 +41,8 @@ options:
   --settings        write orvane's settings under $XDG_CONFIG_HOME, naming the pty
   --file PATH TEXT  write TEXT to PATH before the start
   --log PATH        the program's stdout and stderr (default /dev/null)
+  --paint           window mode: also exec to the window drawn whole (paint_ms: its picture
+                    on the screen then keeps for 300 ms)
   --click FX,FY     once mapped, click there (fractions of the window's size)
   --port            then wait until the program holds the pty open
   --idle SECONDS    each idle window (default 0: none)
@@ -142,6 +144,12 @@ int runWindowed(const Args &args)
     const pid_t program = mapped->owner ? mapped->owner : child.pid();
     if (args.mode == "window") {
         print("map_ms", double(mapped->seenNs - child.execNs()) / 1e6);
+        if (args.flag("paint")) {
+            const int64_t painted = x.waitForPaint(mapped->window, 300, 10000);
+            if (painted < 0)
+                fail("the window's picture kept changing for 10 s");
+            print("paint_ms", double(painted - child.execNs()) / 1e6);
+        }
         SleepUntilNs(child.execNs() + 2'000'000'000);
         const MemoryUse memory = ReadMemoryUse(program);
         if (memory.rssKb < 0)
@@ -266,7 +274,7 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
-        const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings"});
+        const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings", "paint"});
         if (args.mode == "tty")
             return runTty(args);
         if (args.mode == "run")

@@ -5,6 +5,7 @@
 // the count shows as a growing figure per item.
 #include "DeviceHolders.h"
 #include "PortNames.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,7 +72,8 @@ double portListMs(int ports)
     QElapsedTimer clock;
     clock.start();
     const auto links = PortNames::LinksIn(dir.filePath(QStringLiteral("by-id")), adapters);
-    const auto list = PortNames::SetupPortList(systemPorts, links, adapters, systemPorts.front());
+    const auto list = PortRows::Rows(PortNames::SetupPortList(systemPorts, links, adapters, systemPorts.front()),
+                                     QtText::ToUtf8(systemPorts.front()));
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (list.size() != 2 * ports)
         std::fprintf(stderr, "scan_sizes: %lld rows, not %d\n", static_cast<long long>(list.size()), 2 * ports);

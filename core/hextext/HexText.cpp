@@ -7,19 +7,6 @@
 
 namespace HexText {
 
-namespace {
-
-// The characters from the 1-based position on, at most count of them; empty when the
-// position lies past the end or count is not positive.
-std::string_view CharactersFrom(std::string_view text, int position, int count)
-{
-    if (position < 1 || position > static_cast<int>(text.size()) || count <= 0)
-        return {};
-    return text.substr(static_cast<std::size_t>(position - 1), static_cast<std::size_t>(count));
-}
-
-} // namespace
-
 uint32_t TextToValue(std::string_view text, int radix)
 {
     uint32_t result = 0;
@@ -82,28 +69,6 @@ std::string UpperCased(std::string text)
     for (char &c : text)
         c = AsciiText::Upper(c);
     return text;
-}
-
-std::string TextAfterInsert(std::string_view text, int selStart, int selLength, std::string_view inserted)
-{
-    std::string result(CharactersFrom(text, 1, selStart));
-    result += inserted;
-    result += CharactersFrom(text, selStart + selLength + 1, MaxFieldLength);
-    return result;
-}
-
-std::string TextAfterRemovingSelection(std::string_view text, int selStart, int selLength)
-{
-    return TextAfterInsert(text, selStart, selLength, {});
-}
-
-std::string TextAfterBackspace(std::string_view text, int selStart, int selLength)
-{
-    if (selLength > 0)
-        return TextAfterRemovingSelection(text, selStart, selLength);
-    std::string result(CharactersFrom(text, 1, selStart - 1));
-    result += CharactersFrom(text, selStart + 1, MaxFieldLength);
-    return result;
 }
 
 } // namespace HexText

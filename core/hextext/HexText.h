@@ -48,9 +48,4 @@ bool IsValidText(std::string_view text, const Rules &rules);
 // and shown in upper case.
 std::string UpperCased(std::string text);
 
-// The text an edit would leave behind, given text, selection start and selection length.
-std::string TextAfterInsert(std::string_view text, int selStart, int selLength, std::string_view inserted);
-std::string TextAfterRemovingSelection(std::string_view text, int selStart, int selLength);
-std::string TextAfterBackspace(std::string_view text, int selStart, int selLength);
-
 } // namespace HexText

@@ -5,7 +5,25 @@
 
 // What no platform's device takes is kept as configured and not applied: DiscardNull
 // (received bytes are dropped anyway), EventChar and Events (arrival is the one event
-// watched), Buffer (drivers size their own queues) and the read timeouts (reads never wait).
+// watched), Buffer (a driver that takes queue sizes is asked for the design's, 1024 bytes
+// each way, when its device opens) and the read timeouts (reads never wait).
+
+namespace {
+
+const char *openFailure(SerialDevice::OpenStep step)
+{
+    switch (step) {
+    case SerialDevice::OpenStep::QueueSizes:
+        return "SetupComm function failed";
+    case SerialDevice::OpenStep::Timeouts:
+        return "SetCommTimeouts failed";
+    case SerialDevice::OpenStep::Device:
+        break;
+    }
+    return "Unable to open com port";
+}
+
+} // namespace
 
 TComPort::TComPort(std::unique_ptr<SerialDevice> device, CutLineMemory &cutLines, SettingsStore &store)
     : m_device(std::move(device)), m_cutLines(cutLines), m_store(store)
@@ -32,7 +50,7 @@ void TComPort::Open()
     if (Connected())
         return;
     if (const int err = m_device->Open(m_settings.Port))
-        throw EComPort("Unable to open com port", err);
+        throw EComPort(openFailure(m_device->FailedOpenStep()), err);
     try {
         applyLine();
         if (const int err = m_device->ReadModemStatus())
@@ -142,9 +160,9 @@ TComPort::WriteOutcome TComPort::writeBytes(std::string_view bytes)
     return outcome;
 }
 
-std::size_t TComPort::WriteStr(std::string_view text)
+bool TComPort::CutLineGuardLost() const
 {
-    return writeBytes(text).sent;
+    return !m_identity.empty() && m_cutLines.MarkedHereOnly(m_identity);
 }
 
 void TComPort::WriteCommandLine(std::string_view line)

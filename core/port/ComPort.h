@@ -50,19 +50,21 @@ public:
     // what arrived unread. AfterClose runs before it returns.
     void Close();
 
-    // Blocks until every byte is written or the write timeout (WriteTotalConstant plus
-    // WriteTotalMultiplier a byte) has passed; returns how many were sent. What was still
-    // queued at the timeout is discarded, so it never goes out later.
-    std::size_t WriteStr(std::string_view text);
-
     // Writes one command line, whole and alone, or raises EComPort: "WriteFile function
     // failed" with the system's code, or "Write timed out (8 of 9 bytes written)" when the
-    // timeout cut it short, the count being of this line's bytes. After a line cut short the
-    // node may hold its start, so the next line to that device, from this process or any
-    // other, is preceded by LineBreaker: the cut line then ends in a byte no command holds
-    // and is rejected, and the new one stands alone.
+    // timeout cut it short, the count being of this line's bytes. It blocks until every byte
+    // is written or the write timeout (WriteTotalConstant plus WriteTotalMultiplier a byte)
+    // has passed; what was still queued then is discarded, so it never goes out later. After
+    // a line cut short the node may hold its start, so the next line to that device, from
+    // this process or any other, is preceded by LineBreaker: the cut line then ends in a
+    // byte no command holds and is rejected, and the new one stands alone.
     void WriteCommandLine(std::string_view line);
     static constexpr const char *LineBreaker = "!\r\n";
+
+    // The last device opened holds a cut line whose mark could not be kept where other
+    // programs look (CutLineMemory::MarkedHereOnly): this port still guards it, but a line
+    // another program sends there first may be glued to it. CutLineGuardText words it.
+    bool CutLineGuardLost() const;
 
     // Reads what has arrived and hands it to BytesReceived; a device found gone closes the
     // port (AfterClose) and is told through ConnectionLost. Nothing happens while closed.

@@ -15,4 +15,12 @@ public:
 
     virtual bool IsCut(const std::string &device) = 0;
     virtual void SetCut(const std::string &device, bool cut) = 0;
+
+    // The device is marked, but the mark could not be kept where other programs look: this
+    // process still guards the line, and the next program to send to it may not.
+    virtual bool MarkedHereOnly(const std::string &device) const
+    {
+        (void)device;
+        return false;
+    }
 };

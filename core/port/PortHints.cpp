@@ -45,3 +45,13 @@ std::string PortHintText(const PortTrouble &trouble, PortChoice choice)
     }
     return {};
 }
+
+std::string CutLineGuardText(PortChoice choice)
+{
+    const std::string lost = "The cut line's mark cannot be kept for other programs (no folder or key of yours alone "
+                             "takes it): ";
+    if (choice == PortChoice::CommandLine)
+        return lost + "the next line sent to this port may be glued to the cut one.";
+    return lost + "this window still guards the line, but another program's next line to this port may be glued "
+                  "to the cut one.";
+}

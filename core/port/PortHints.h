@@ -37,3 +37,7 @@ struct PortTrouble {
 
 // The hint, or "" for trouble of no known kind.
 std::string PortHintText(const PortTrouble &trouble, PortChoice choice);
+
+// What the user is told while a cut line's mark cannot be kept where other programs look
+// (TComPort::CutLineGuardLost): the window goes on guarding it, orvane-send cannot.
+std::string CutLineGuardText(PortChoice choice);

@@ -25,6 +25,12 @@ public:
     // path, COM7); an empty one names no device.
     virtual int Open(const std::string &portName) = 0;
 
+    // Which step of the last Open failed: the device itself, or what the platform sets up on
+    // it once it is open (the driver's queue sizes, the device's timeouts), so the port can
+    // name the failure by its step. A platform without such steps fails only on the device.
+    enum class OpenStep { Device, QueueSizes, Timeouts };
+    virtual OpenStep FailedOpenStep() const { return OpenStep::Device; }
+
     // Who the open device is, the same whatever name reached it (a /dev/serial/by-id link
     // and its ttyUSB, \\.\COM7 and COM7), so a mark kept for it (CutLineMemory) holds for
     // every name. Empty when the system does not say.

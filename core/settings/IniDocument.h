@@ -1,15 +1,17 @@
 #pragma once
 
+#include "IniEscaping.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The settings file's text, read the way every earlier version read and wrote it (as
-// QSettings' INI format does): groups in [brackets], "name=value" lines, ';' comments,
-// quoted values, '\' escapes, a value with an unquoted comma a list, '%XX' escapes in names,
-// and values of other kinds written as "@ByteArray(...)", "@Variant(...)" and the like.
+// The settings file's groups, read the way every earlier version read and wrote it (as
+// QSettings' INI format does): groups in [brackets], "name=value" lines, ';' comments, a
+// line end inside quotes or after a '\' no line end; names and values spelled as
+// IniEscaping says.
 // Group and value names are told apart by letter case, as they always were; the settings
 // record finds its own in any case.
 //
@@ -20,16 +22,7 @@ class IniDocument
 public:
     explicit IniDocument(std::string bytes);
 
-    struct Value {
-        enum class Kind {
-            Missing,
-            Text,  // text: the value, unescaped
-            List,  // text: the value as its line has it (a by-id path may hold a comma)
-            Other, // bytes, a serialized variant, a geometry, a list of such
-        };
-        Kind kind = Kind::Missing;
-        std::string text;
-    };
+    using Value = IniEscaping::Value;
 
     // Every group header is closed: no line starts with "[" without its "]".
     bool HeadersClosed() const;
@@ -52,7 +45,7 @@ public:
 
     struct Entry {
         std::string name;  // a plain ASCII word
-        std::string value; // as the file holds it (EscapedText)
+        std::string value; // as the file holds it (IniEscaping::EscapedText)
     };
 
     // The bytes with one group, spelled as given (a plain ASCII word), holding the entries
@@ -62,9 +55,6 @@ public:
     // Only for a document whose headers are closed: a damaged file is replaced whole.
     std::string WithGroup(std::string_view group, const std::vector<Entry> &entries,
                           const std::vector<std::string> &replacedNames) const;
-
-    // A text as a value line holds it: escaped and quoted where reading needs it.
-    static std::string EscapedText(std::string_view text);
 
 private:
     struct Line {

@@ -43,7 +43,7 @@ class EntryWriter : public RecordWriter
 public:
     void SetText(std::string_view name, std::string_view text) override
     {
-        entries.push_back({std::string(name), IniDocument::EscapedText(text)});
+        entries.push_back({std::string(name), IniEscaping::EscapedText(text)});
         texts.emplace_back(name, text);
     }
     void SetNumber(std::string_view name, int32_t number) override

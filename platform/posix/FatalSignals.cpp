@@ -24,6 +24,7 @@ struct Slot {
     std::atomic<bool> lineInFlight{false};
     char markFolder[256] = {};
     char markPath[512] = {};
+    char markContents[64] = {};
 };
 Slot devices[16];
 
@@ -50,9 +51,12 @@ void markCut(const Slot &slot)
     struct stat st;
     if (::lstat(slot.markFolder, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077))
         return;
-    const int fd = ::open(slot.markPath, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    const int fd = ::open(slot.markPath, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(fd, slot.markContents, std::strlen(slot.markContents));
+    ::futimens(fd, nullptr);
+    ::close(fd);
 }
 
 void restoreDevices()
@@ -123,7 +127,7 @@ void Install()
 }
 
 void Track(int fd, const LineSettings::KernelTermios &before, bool wasExclusive, const std::string &markFolder,
-           const std::string &markPath)
+           const std::string &markPath, const std::string &markContents)
 {
     for (Slot &slot : devices) {
         int free = -1;
@@ -133,7 +137,8 @@ void Track(int fd, const LineSettings::KernelTermios &before, bool wasExclusive,
         slot.wasExclusive = wasExclusive;
         slot.lineInFlight.store(false);
         if (!copyInto(slot.markFolder, sizeof slot.markFolder, markFolder)
-            || !copyInto(slot.markPath, sizeof slot.markPath, markPath))
+            || !copyInto(slot.markPath, sizeof slot.markPath, markPath)
+            || !copyInto(slot.markContents, sizeof slot.markContents, markContents))
             slot.markPath[0] = '\0';
         slot.fd.store(fd);
         return;

@@ -10,7 +10,7 @@
 // a user who is not root, can open it again at once. A line the signal cut short is
 // thrown away from the driver's queue and the device is marked as holding a cut line, as
 // a write timeout marks it. The handler makes only async-signal-safe calls (ioctl, mkdir,
-// lstat, open, close, sigaction, raise) on what was prepared when the device was opened.
+// lstat, open, write, futimens, close, sigaction, raise) on what was prepared when the device was opened.
 //
 // A SIGPIPE the program brought on itself, by writing to a pipe no one reads, does not end
 // it: that write fails with EPIPE instead, for the program to report.
@@ -21,10 +21,10 @@ namespace FatalSignals {
 // stop on SIGINT, say) is installed after this and takes their place.
 void Install();
 
-// SerialDevice's part: the device open at fd, how it was before, and the folder and file
-// that mark it as holding a cut line (see CutLineFiles).
+// SerialDevice's part: the device open at fd, how it was before, and the folder, file and
+// contents that mark it as holding a cut line (see CutLineFiles); no folder, no mark.
 void Track(int fd, const LineSettings::KernelTermios &before, bool wasExclusive, const std::string &markFolder,
-           const std::string &markPath);
+           const std::string &markPath, const std::string &markContents);
 void Untrack(int fd);
 
 // Whether part of a line has gone to the device and the rest not yet, so the node would

@@ -4,22 +4,7 @@
 #include "IniRecordFile.h"
 #include "SettingsFile.h"
 #include "SettingsPath.h"
-
-#include <cstdlib>
-
-namespace {
-
-// Where the user's settings go: $XDG_CONFIG_HOME, else ~/.config.
-std::string configFolder()
-{
-    const char *configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome && *configHome)
-        return configHome;
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/") + "/.config";
-}
-
-} // namespace
+#include "UserFolders.h"
 
 std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsPath, const std::string &componentName)
 {
@@ -31,7 +16,10 @@ std::optional<SettingsLocation> SettingsLocationFor(const std::string &settingsP
         keys.erase(keys.begin());
     if (keys.empty())
         return std::nullopt;
-    return SettingsLocation{configFolder() + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
+    const std::string configHome = UserFolders::ConfigHome();
+    if (configHome.empty())
+        return SettingsLocation{{}, componentName};
+    return SettingsLocation{configHome + '/' + AsciiText::Joined(keys, "/") + ".ini", componentName};
 }
 
 bool IniFileStore::Load(const std::string &settingsPath, const std::string &component, TComSettings &settings)
@@ -39,6 +27,8 @@ bool IniFileStore::Load(const std::string &settingsPath, const std::string &comp
     const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
     if (!location)
         return false;
+    if (location->filePath.empty())
+        return true; // no home: nothing stored, as when the file is missing
     const SettingsFile::Read file = SettingsFile::ReadNow(location->filePath);
     if (file.found == SettingsFile::Found::Damaged)
         return false;
@@ -48,7 +38,7 @@ bool IniFileStore::Load(const std::string &settingsPath, const std::string &comp
 bool IniFileStore::Store(const std::string &settingsPath, const std::string &component, const TComSettings &settings)
 {
     const std::optional<SettingsLocation> location = SettingsLocationFor(settingsPath, component);
-    if (!location)
+    if (!location || location->filePath.empty())
         return false;
     SettingsFile::StoreTarget target;
     if (!SettingsFile::FindStoreTarget(location->filePath, target))
@@ -62,9 +52,10 @@ bool IniFileStore::Store(const std::string &settingsPath, const std::string &com
         && (composed != IniRecordFile::Composed::Done || !IniRecordFile::ReadsAsSettings(target.bytes, location->group)))
         return false;
     if (composed == IniRecordFile::Composed::Damaged) {
-        // Kept before anything is written, and the record starts a new file.
-        if (!SettingsFile::KeepDamagedCopy(target))
-            return false;
+        // Kept before anything is written, and the record starts a new file. The copy is a
+        // courtesy: where there is no room for it (a full disk) the user's new settings
+        // still go in, or the remedy for a damaged file, a store, could never work.
+        SettingsFile::KeepDamagedCopy(target);
         composed = IniRecordFile::Compose({}, location->group, settings, after);
     }
     return composed == IniRecordFile::Composed::Done && SettingsFile::Replace(target, after);

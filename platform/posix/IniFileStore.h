@@ -7,11 +7,11 @@
 
 // The stored settings record on a system without a registry: a settings path such as
 // "HKEY_LOCAL_MACHINE\Software\Tarvelle\Orvane" names the per-user INI file
-// $XDG_CONFIG_HOME/Tarvelle/Orvane.ini (~/.config when that is not set), and the component's
-// name its group. The file's format is IniRecordFile's; how it is read and replaced is
+// $XDG_CONFIG_HOME/Tarvelle/Orvane.ini (~/.config when that is not set, UserFolders::), and
+// the component's name its group. The file's format is IniRecordFile's; how it is read and replaced is
 // SettingsFile's.
 struct SettingsLocation {
-    std::string filePath;
+    std::string filePath; // "" for a user without a home: nothing is stored, nothing can be
     std::string group;
 };
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -210,8 +211,11 @@ bool KeepDamagedCopy(const StoreTarget &target)
         out = createUnique(target.path + ".damaged-", 0600, copyName);
     bool copied = out >= 0;
     char piece[64 * 1024];
-    while (copied) {
-        const ssize_t n = ::read(in, piece, sizeof piece);
+    // What a load would ever read of it, no more: a sparse file of gigabytes is not made
+    // whole on the disk.
+    std::size_t left = MaxBytes;
+    while (copied && left > 0) {
+        const ssize_t n = ::read(in, piece, std::min(sizeof piece, left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -219,6 +223,7 @@ bool KeepDamagedCopy(const StoreTarget &target)
             break;
         }
         copied = writeAll(out, piece, static_cast<std::size_t>(n));
+        left -= static_cast<std::size_t>(n);
     }
     ::close(in);
     if (out < 0 || !finishNewFile(out, copyName, copied))

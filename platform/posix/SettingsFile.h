@@ -51,9 +51,10 @@ struct StoreTarget {
 // this user cannot read; or a link to a file over MaxBytes.
 bool FindStoreTarget(const std::string &path, StoreTarget &target);
 
-// Copies the damaged plain file at target.path (never a link's target) to target.path +
-// ".damaged", piece by piece. The copy is a new file put in place by a rename, so an
-// earlier copy is replaced and a link found at that name is replaced, not written through.
+// Copies the first MaxBytes of the damaged plain file at target.path (never a link's
+// target) to target.path + ".damaged", piece by piece: what a load would ever read of it.
+// The copy is a new file put in place by a rename, so an earlier copy is replaced and a link
+// found at that name is replaced, not written through; a copy that fails leaves nothing.
 bool KeepDamagedCopy(const StoreTarget &target);
 
 // Writes contents to a new file beside target.path, with its mode and group, and renames it

@@ -66,29 +66,23 @@ int Open(const std::string &portName, int &fd, DeviceBefore &before)
         return err;
     }
     fd = d;
+    // Where a signal that cuts a line short leaves its mark, found now: a handler cannot.
     const std::string identity = Identity(d);
-    FatalSignals::Track(d, before.line, before.wasExclusive, CutLineFiles::Folder(),
-                        identity.empty() ? std::string() : CutLineFiles::MarkPath(identity));
+    const std::string markFolder = identity.empty() ? std::string() : CutLineFiles::WritableFolder();
+    FatalSignals::Track(d, before.line, before.wasExclusive, markFolder,
+                        markFolder.empty() ? std::string() : markFolder + '/' + CutLineFiles::MarkName(identity),
+                        CutLineFiles::BootId());
     return 0;
 }
 
 std::string Identity(int fd)
 {
+    // The device number alone: a pseudo-terminal's node changes its ctime with its mode, and
+    // a terminal made again under the same number is told apart by CutLineFiles.
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode))
         return {};
-    std::string identity("tty-");
-    identity += std::to_string(major(st.st_rdev));
-    identity += '-';
-    identity += std::to_string(minor(st.st_rdev));
-    // Pseudo-terminal slaves have majors 136 to 143; their node is made with the terminal.
-    if (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143) {
-        identity += '-';
-        identity += std::to_string(st.st_ctim.tv_sec);
-        identity += '.';
-        identity += std::to_string(st.st_ctim.tv_nsec);
-    }
-    return identity;
+    return "tty-" + std::to_string(major(st.st_rdev)) + '-' + std::to_string(minor(st.st_rdev));
 }
 
 int GetLine(int fd, KernelTermios &t)

@@ -31,9 +31,9 @@ struct DeviceBefore {
 int Open(const std::string &portName, int &fd, DeviceBefore &before);
 
 // The device open at fd, the same whatever path reached it (a /dev/serial/by-id link and the
-// ttyUSB name it leads to are one device): its device number, and for a pseudo-terminal,
-// whose number a new one takes over once it is gone, also when it was made. Empty when the
-// system does not say.
+// ttyUSB name it leads to are one device): its device number, which a chmod or chown does
+// not touch. A pseudo-terminal's number is taken over by a new one once it is gone; the
+// marks tell the two apart by their times (CutLineFiles). Empty when the system does not say.
 std::string Identity(int fd);
 
 int GetLine(int fd, KernelTermios &t);

@@ -48,7 +48,12 @@ public:
                 continue;
             if (status != ERROR_SUCCESS)
                 return {StoredValue::Kind::Other, {}, 0};
-            return storedValueOf(value);
+            StoredValue stored = storedValueOf(value);
+            // The record's one number is a DWORD: a text there is a value of another type,
+            // which fails the load (an INI file, all text, reads the number from its text).
+            if (stored.kind == StoredValue::Kind::Text && AsciiText::EqualsIgnoringCase(name, Settings::CustomBaudRateKey))
+                return {StoredValue::Kind::Other, {}, 0};
+            return stored;
         }
         return {};
     }

@@ -9,7 +9,6 @@
 #include <devguid.h>
 #include <setupapi.h>
 
-#include <algorithm>
 #include <map>
 
 namespace SerialPorts {
@@ -65,15 +64,6 @@ FriendlyNames friendlyNames()
 
 } // namespace
 
-std::vector<std::string> Sorted(std::vector<std::string> names)
-{
-    std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess());
-    names.erase(std::unique(names.begin(), names.end(),
-                            [](const std::string &a, const std::string &b) { return AsciiText::EqualsIgnoringCase(a, b); }),
-                names.end());
-    return names;
-}
-
 int Read(std::vector<Entry> &ports)
 {
     ports.clear();
@@ -87,16 +77,13 @@ int Read(std::vector<Entry> &ports)
     if (status != ERROR_SUCCESS)
         return static_cast<int>(status);
 
-    std::vector<std::string> names;
+    const FriendlyNames friendly = friendlyNames();
     for (const RegistryValue &value : values)
         if (value.type == REG_SZ)
-            if (std::string name = WideText::ToUtf8(Registry::TextOf(value)); !AsciiText::Trimmed(name).empty())
-                names.push_back(std::move(name));
-    const FriendlyNames friendly = friendlyNames();
-    for (std::string &name : Sorted(std::move(names))) {
-        const auto found = friendly.find(name);
-        ports.push_back({std::move(name), found == friendly.end() ? std::string() : found->second});
-    }
+            if (std::string name = WideText::ToUtf8(Registry::TextOf(value)); !AsciiText::Trimmed(name).empty()) {
+                const auto found = friendly.find(name);
+                ports.push_back({std::move(name), found == friendly.end() ? std::string() : found->second});
+            }
     return 0;
 }
 

@@ -30,7 +30,7 @@ constexpr DWORD CancelGraceMs = 500;
 
 } // namespace
 
-Win32CommDevice::Win32CommDevice(CutLineMemory *marks) : m_marks(marks) {}
+Win32CommDevice::Win32CommDevice(CutLineKeys *marks) : m_marks(marks) {}
 
 Win32CommDevice::~Win32CommDevice()
 {
@@ -45,7 +45,16 @@ std::wstring Win32CommDevice::DevicePath(const std::string &portName)
 
 std::string Win32CommDevice::IdentityOf(const std::string &portName)
 {
-    std::string name = portName;
+    // The path as the system reads it when it opens one: COM6, "COM6 ", "COM6." and
+    // \\.\x\..\COM6 all open COM6. Only a \\?\ path is taken as it is written.
+    std::wstring path = DevicePath(portName);
+    if (!path.starts_with(L"\\\\?\\")) {
+        std::wstring full(path.size() + MAX_PATH, L'\0');
+        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length > 0 && length < full.size())
+            path.assign(full.data(), length);
+    }
+    std::string name = WideText::ToUtf8(path);
     for (const char *prefix : {"\\\\.\\", "\\\\?\\"})
         if (name.starts_with(prefix))
             name.erase(0, 4);
@@ -59,18 +68,27 @@ int Win32CommDevice::Open(const std::string &portName)
     // No sharing: a second opener, here or in another program, gets ERROR_ACCESS_DENIED.
     const HANDLE port = CreateFileW(DevicePath(portName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    m_failedStep = OpenStep::Device;
     if (port == INVALID_HANDLE_VALUE)
         return static_cast<int>(GetLastError());
     DCB before{};
     before.DCBlength = sizeof before;
     COMMTIMEOUTS timeoutsBefore{};
     COMMTIMEOUTS receiving = receivingTimeouts();
-    // A name that opens something other than a serial port (NUL, a file) fails here.
-    if (!GetCommState(port, &before) || !GetCommTimeouts(port, &timeoutsBefore) || !SetCommTimeouts(port, &receiving)) {
+    const TComBuffer queues; // the port's design sizes, 1024 bytes each way
+    const auto failed = [&](OpenStep step) {
         const DWORD err = GetLastError();
         CloseHandle(port);
+        m_failedStep = step;
         return static_cast<int>(err);
-    }
+    };
+    // A name that opens something other than a serial port (NUL, a file) fails here.
+    if (!GetCommState(port, &before) || !GetCommTimeouts(port, &timeoutsBefore))
+        return failed(OpenStep::Device);
+    if (!SetupComm(port, DWORD(queues.InputSize), DWORD(queues.OutputSize)))
+        return failed(OpenStep::QueueSizes);
+    if (!SetCommTimeouts(port, &receiving))
+        return failed(OpenStep::Timeouts);
     m_port = port;
     m_before = before;
     m_timeoutsBefore = timeoutsBefore;
@@ -151,10 +169,9 @@ int Win32CommDevice::Write(const char *data, std::size_t size, Clock::time_point
     handed = 0;
     if (m_port == INVALID_HANDLE_VALUE)
         return ERROR_INVALID_HANDLE;
-    if (m_marks && !m_identity.empty()) {
-        m_markedBefore = m_marks->IsCut(m_identity);
-        if (!m_markedBefore)
-            m_marks->SetCut(m_identity, true);
+    if (m_marks && !m_identity.empty() && !m_holdingMark) {
+        m_marks->Hold(m_identity);
+        m_holdingMark = true;
     }
     DWORD err = 0;
     while (handed < size) {
@@ -162,11 +179,16 @@ int Win32CommDevice::Write(const char *data, std::size_t size, Clock::time_point
         if (left <= 0)
             break;
         // The driver times the write out itself; a total of 0 would mean no timeout at all.
+        // Lines of one length get one timeout: it is set again only when it changes.
         COMMTIMEOUTS timeouts = receivingTimeouts();
         timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::min<long long>(left, MAXDWORD - CancelGraceMs));
-        if (!SetCommTimeouts(m_port, &timeouts)) {
-            err = GetLastError();
-            break;
+        if (timeouts.WriteTotalTimeoutConstant != m_writeTimeoutSet) {
+            m_writeTimeoutSet = 0;
+            if (!SetCommTimeouts(m_port, &timeouts)) {
+                err = GetLastError();
+                break;
+            }
+            m_writeTimeoutSet = timeouts.WriteTotalTimeoutConstant;
         }
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size - handed, 1 << 20));
         DWORD written = 0;
@@ -179,16 +201,12 @@ int Win32CommDevice::Write(const char *data, std::size_t size, Clock::time_point
         if (err != 0 || written == 0)
             break;
     }
-    // Nothing reached the device: it holds no more of a line than before.
-    if (m_marks && !m_identity.empty() && handed == 0 && !m_markedBefore)
-        m_marks->SetCut(m_identity, false);
     return static_cast<int>(err);
 }
 
 void Win32CommDevice::WriteWentWhole()
 {
-    if (m_marks && !m_identity.empty())
-        m_marks->SetCut(m_identity, false);
+    // The mark held since the first write stays until Close: see CutLineKeys::Hold.
 }
 
 int Win32CommDevice::Queued(std::size_t &queued)
@@ -241,5 +259,9 @@ void Win32CommDevice::Close()
     CloseHandle(m_written);
     m_port = INVALID_HANDLE_VALUE;
     m_written = nullptr;
+    if (m_holdingMark)
+        m_marks->Release(m_identity);
+    m_holdingMark = false;
+    m_writeTimeoutSet = 0;
     m_identity.clear();
 }

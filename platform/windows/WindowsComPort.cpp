@@ -3,7 +3,7 @@
 #include "CutLineKeys.h"
 #include "RegistryStore.h"
 
-WindowsComPort::WindowsComPort() : WindowsComPort(new Win32CommDevice(&SystemCutLineMemory())) {}
+WindowsComPort::WindowsComPort() : WindowsComPort(new Win32CommDevice(&SystemCutLineKeys())) {}
 
 // The port owns the device; this keeps a way to it.
 WindowsComPort::WindowsComPort(Win32CommDevice *device)

@@ -138,15 +138,4 @@ TEST(UpperCased, RaisesLettersOnlyAndKeepsEverythingElse)
     EXPECT_EQ(UpperCased(" \u00e9\n09"), " \u00e9\n09");
 }
 
-TEST(CandidateTexts, PredictTheTextEachEditLeaves)
-{
-    const std::string t = "12345";
-    EXPECT_EQ(TextAfterInsert(t, 2, 0, "A"), "12A345");
-    EXPECT_EQ(TextAfterInsert(t, 1, 3, "FF"), "1FF5");
-    EXPECT_EQ(TextAfterBackspace(t, 0, 0), t);                  // caret at the start
-    EXPECT_EQ(TextAfterBackspace(t, 3, 0), "1245");
-    EXPECT_EQ(TextAfterBackspace(t, 1, 2), "145");
-    EXPECT_EQ(TextAfterRemovingSelection(t, 4, 1), "1234");
-}
-
 } // namespace

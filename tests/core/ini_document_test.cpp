@@ -141,13 +141,13 @@ TEST(IniDocument, EveryTextReadsBackAsWritten)
         "",
     };
     for (const std::string &text : texts) {
-        const IniDocument doc("[G]\nk=" + IniDocument::EscapedText(text) + "\n");
+        const IniDocument doc("[G]\nk=" + IniEscaping::EscapedText(text) + "\n");
         EXPECT_EQ(doc.ValueIn("G", "k").kind, Kind::Text) << text;
-        EXPECT_EQ(doc.ValueIn("G", "k").text, text) << IniDocument::EscapedText(text);
+        EXPECT_EQ(doc.ValueIn("G", "k").text, text) << IniEscaping::EscapedText(text);
         EXPECT_TRUE(doc.Intact()) << text;
     }
-    EXPECT_EQ(IniDocument::EscapedText("a,b"), "\"a,b\"");
-    EXPECT_EQ(IniDocument::EscapedText(std::string("a\x01" "1", 3)), "a\\x1\\x31");
+    EXPECT_EQ(IniEscaping::EscapedText("a,b"), "\"a,b\"");
+    EXPECT_EQ(IniEscaping::EscapedText(std::string("a\x01" "1", 3)), "a\\x1\\x31");
 }
 
 const std::vector<std::string> Replaced = {"Port", "BaudRate"};

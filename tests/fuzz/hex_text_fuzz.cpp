@@ -1,6 +1,7 @@
 // The number field's text rules against a plainly written model of them.
 #include "tests/fuzz/FuzzInput.h"
 
+#include "EditedText.h"
 #include "HexText.h"
 
 #include <cstdlib>
@@ -105,15 +106,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int length = std::min<int>(selLength, static_cast<int>(text.size()) - start);
     std::string removed = text;
     removed.erase(static_cast<size_t>(start), static_cast<size_t>(length));
-    check(TextAfterRemovingSelection(text, start, length) == removed);
+    check(EditedText::SelectionRemoved(std::string_view(text), start, length) == removed);
     std::string inserted = removed;
     inserted.insert(static_cast<size_t>(start), "7F");
-    check(TextAfterInsert(text, start, length, "7F") == inserted);
+    check(EditedText::Inserted(std::string_view(text), start, length, "7F") == inserted);
     std::string backspaced = text;
     if (length > 0)
         backspaced = removed;
     else if (start > 0)
         backspaced.erase(static_cast<size_t>(start - 1), 1);
-    check(TextAfterBackspace(text, start, length) == backspaced);
+    check(EditedText::Backspaced(std::string_view(text), start, length) == backspaced);
     return 0;
 }

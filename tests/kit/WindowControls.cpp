@@ -1,12 +1,14 @@
 #include "WindowControls.h"
 
 #include "ComMainForm.h"
+#include "PosixComPort.h"
 
 #include <stdexcept>
 
 QPointF ControlCentre(const QString &objectName)
 {
-    TfrmMain window;
+    PosixComPort port;
+    TfrmMain window{port};
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.show(); // lays the window out as it would on screen
     const auto *control = window.findChild<QWidget *>(objectName);

@@ -11,9 +11,12 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -225,6 +228,38 @@ int64_t XDriver::answerMs(Window window, int timeoutMs)
     return -1;
 }
 
+int64_t XDriver::waitForPaint(Window window, int settleMs, int timeoutMs)
+{
+    // Read from the root window, clipped to the screen: a window partly off it or
+    // covered still gives the part that shows.
+    const Rect r = frameOf(window);
+    XWindowAttributes screen;
+    XGetWindowAttributes(m_display, m_root, &screen);
+    const int x = std::max(0, r.x), y = std::max(0, r.y);
+    const int width = std::min(r.x + r.width, screen.width) - x, height = std::min(r.y + r.height, screen.height) - y;
+    if (width <= 0 || height <= 0)
+        return -1;
+    const int64_t start = monotonicNs(), deadline = start + int64_t(timeoutMs) * 1'000'000;
+    size_t shown = 0;
+    int64_t since = -1;
+    for (int64_t now = start; now < deadline; now = monotonicNs()) {
+        XImage *image = XGetImage(m_display, m_root, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return -1;
+        const size_t picture = std::hash<std::string_view>{}(
+            std::string_view(image->data, size_t(image->bytes_per_line) * size_t(image->height)));
+        XDestroyImage(image);
+        if (since < 0 || picture != shown) {
+            shown = picture;
+            since = now;
+        } else if (now - since >= int64_t(settleMs) * 1'000'000) {
+            return since;
+        }
+        sleepMs(1);
+    }
+    return -1;
+}
+
 XDriver::Rect XDriver::frameOf(Window window)
 {
     XWindowAttributes a;
@@ -249,7 +284,7 @@ XDriver::Rect XDriver::frameOf(Window window)
             a.height + int(extents[2] + extents[3])};
 }
 
-void XDriver::clickAt(Window window, double fx, double fy)
+void XDriver::clickAt(Window window, double fx, double fy, unsigned button)
 {
     XWindowAttributes a;
     XGetWindowAttributes(m_display, window, &a);
@@ -257,8 +292,8 @@ void XDriver::clickAt(Window window, double fx, double fy)
     Window unused;
     XTranslateCoordinates(m_display, window, m_root, int(a.width * fx), int(a.height * fy), &x, &y, &unused);
     XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
-    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
-    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, True, CurrentTime);
+    XTestFakeButtonEvent(m_display, button, False, CurrentTime);
     XSync(m_display, False);
 }
 

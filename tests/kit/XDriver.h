@@ -46,6 +46,11 @@ public:
     // program busy on its window's thread answers late: that is what this measures.
     int64_t answerMs(Window window, int timeoutMs);
 
+    // CLOCK_MONOTONIC when the window's picture on the screen first became the one it then
+    // kept for `settleMs`: the program has drawn it whole. Read back every millisecond or
+    // so; -1 when it kept changing for `timeoutMs`.
+    int64_t waitForPaint(Window window, int settleMs, int timeoutMs);
+
     struct Rect {
         int x, y, width, height;
     };
@@ -53,8 +58,9 @@ public:
     // the root window's pixels; the window alone when no manager says.
     Rect frameOf(Window window);
 
-    // A left click at a point given as fractions of the window's size.
-    void clickAt(Window window, double fx, double fy);
+    // A click at a point given as fractions of the window's size: the left button, or
+    // another by its X number (3: the right button).
+    void clickAt(Window window, double fx, double fy, unsigned button = 1);
     // The window takes the keyboard, with the pointer resting inside it.
     void focus(Window window);
     // No window has the keyboard, and the pointer rests in the screen's corner, off every window.

@@ -189,7 +189,7 @@ TEST_F(ComPortTest, ClosingRightAfterAWriteLosesNoByte)
         char address[16];
         std::snprintf(address, sizeof address, "%X", i);
         const std::string line = std::string(address) + " P 0 \r\n";
-        EXPECT_EQ(port.WriteStr(line), line.size());
+        EXPECT_NO_THROW(port.WriteCommandLine(line)); // whole, or it raises
         port.Close();
         expected += line;
     }
@@ -258,12 +258,12 @@ TEST_F(ComPortTest, ASecondOpenerIsRefusedUntilTheFirstCloses)
     EXPECT_EQ(openError(second), "");
 }
 
-TEST_F(ComPortTest, WritesEveryByteAndReturnsTheCount)
+TEST_F(ComPortTest, WritesTheWholeLine)
 {
     port.SetSettings(onPty(pty));
     port.Open();
     const std::string line("10 B C8 \r\n");
-    EXPECT_EQ(port.WriteStr(line), line.size());
+    EXPECT_NO_THROW(port.WriteCommandLine(line)); // whole, or it raises
     EXPECT_EQ(pty.read(line.size()), line);
 }
 
@@ -276,9 +276,15 @@ TEST_F(ComPortTest, AWriteHeldByXoffReturnsShortAfterItsTimeout)
     pty.write("\x13"); // XOFF from the node
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
 
-    std::size_t sent = 1;
-    const long long took = millisecondsFor([&] { sent = port.WriteStr("10 P 0 \r\n"); });
-    EXPECT_EQ(sent, 0u);
+    std::string error;
+    const long long took = millisecondsFor([&] {
+        try {
+            port.WriteCommandLine("10 P 0 \r\n");
+        } catch (const EComPort &e) {
+            error = e.what();
+        }
+    });
+    EXPECT_EQ(error, "Write timed out (0 of 9 bytes written)");
     EXPECT_GE(took, 190);
     EXPECT_LT(took, 1000);
 }
@@ -289,7 +295,7 @@ TEST_F(ComPortTest, AWriteToAGoneDeviceFails)
     port.Open();
     pty.closeMaster();
     try {
-        port.WriteStr("10 P 0 \r\n");
+        port.WriteCommandLine("10 P 0 \r\n");
         FAIL() << "the write succeeded";
     } catch (const EComPort &e) {
         EXPECT_STREQ(e.what(), "WriteFile function failed (win error code: 5)");
@@ -372,7 +378,7 @@ TEST_F(ComPortTest, SettingsApplyToAnOpenPortAtOnceAndANewPortReopens)
     moved.Port = other.slavePath();
     port.SetSettings(moved);
     EXPECT_EQ(events, (std::vector<std::string>{"closed", "opened"}));
-    port.WriteStr("x");
+    port.WriteCommandLine("x");
     EXPECT_EQ(other.read(1), "x");
 
     PosixComPort onFirst;

@@ -437,39 +437,44 @@ TEST(NodeSim, SetsTheLineOfItsPseudoTerminal)
 
 TEST(NodeSim, EndsWhenTheToolClosesThePortItSentTo)
 {
-    TempFolder dir;
-    const std::string link = dir.path() + "/node";
-    SimProcess sim({"--link", link});
+    SimProcess sim({});
     const auto path = sim.line();
     ASSERT_TRUE(path.has_value()) << sim.errors();
-    EXPECT_EQ(linkTarget(link), *path);
 
     // Before anything is sent the slave may be opened and closed as often as the tool likes.
-    ToolEnd(link).close();
+    ToolEnd(*path).close();
     EXPECT_EQ(sim.exitStatus(300), -1) << sim.errors();
 
     {
-        ToolEnd tool(link);
+        ToolEnd tool(*path);
         tool.write("10 L 1 \r\n");
         EXPECT_EQ(sim.line(), "node 10: Main LED On/Off (L) = 1 (0x1)");
     }
     EXPECT_EQ(sim.exitStatus(5000), 0) << sim.errors();
     EXPECT_NE(sim.errors().find("the other end closed the port"), std::string::npos) << sim.errors();
-    EXPECT_FALSE(exists(link));
 }
 
-TEST(NodeSim, KeepOpenOutlivesTheToolsClose)
+// A linked node is opened by its name again and again, as a user does with the tool.
+TEST(NodeSim, KeepOpenAndLinkOutliveTheToolsClose)
 {
-    SimProcess sim({"--keep-open"});
-    const auto path = sim.line();
-    ASSERT_TRUE(path.has_value()) << sim.errors();
-    for (const char *line : {"1 P 2 \r\n", "3 P 4 \r\n"}) {
-        ToolEnd tool(*path);
-        tool.write(line);
-        EXPECT_TRUE(sim.line().has_value()) << line;
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "--link" : "--keep-open");
+        TempFolder dir;
+        const std::string link = dir.path() + "/node";
+        SimProcess sim(linked ? std::vector<std::string>{"--link", link} : std::vector<std::string>{"--keep-open"});
+        const auto path = sim.line();
+        ASSERT_TRUE(path.has_value()) << sim.errors();
+        if (linked)
+            EXPECT_EQ(linkTarget(link), *path);
+        for (const char *line : {"1 P 2 \r\n", "3 P 4 \r\n"}) {
+            ToolEnd tool(linked ? link : *path);
+            tool.write(line);
+            EXPECT_TRUE(sim.line().has_value()) << line;
+        }
+        EXPECT_EQ(sim.exitStatus(300), -1) << sim.errors();
+        EXPECT_EQ(sim.stop(), 0) << sim.errors();
+        EXPECT_FALSE(exists(link));
     }
-    EXPECT_EQ(sim.exitStatus(300), -1) << sim.errors();
-    EXPECT_EQ(sim.stop(), 0) << sim.errors();
 }
 
 TEST(NodeSim, EndsCleanlyOnAStopSignal)
@@ -609,7 +614,7 @@ TEST(NodeSim, TakesWhatTheToolsPortSends)
 
     for (std::size_t row = 0; row < CommandCodes.size(); ++row) {
         const int32_t value = -static_cast<int32_t>(row);
-        port.WriteStr(FormatCommandLine(DefaultNodeAddress, CommandCodes[row], value));
+        port.WriteCommandLine(FormatCommandLine(DefaultNodeAddress, CommandCodes[row], value));
         EXPECT_EQ(sim.line(), "node 10: " + std::string(CommandNames[row]) + " (" + CommandCodes[row] + ") = "
                                   + std::to_string(value) + " (0x" + hexOf(uint32_t(value))
                                   + ")");

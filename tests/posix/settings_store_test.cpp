@@ -7,14 +7,20 @@
 
 #include "IniFileStore.h"
 #include "PosixComPort.h"
+#include "SettingsFile.h"
 #include "SettingsRecord.h"
 
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -49,6 +55,55 @@ TEST(SettingsLocation, MapsBothRootsToTheUsersOwnFile)
         ASSERT_TRUE(location.has_value()) << c.path;
         EXPECT_EQ(location->filePath, home.path() + c.file) << c.path;
         EXPECT_EQ(location->group, "ComPort");
+    }
+}
+
+// Sets an environment variable (nullptr: unsets it) for as long as it lives.
+class EnvironmentAs
+{
+public:
+    EnvironmentAs(const char *name, const char *value) : m_name(name)
+    {
+        const char *before = std::getenv(name);
+        m_had = before != nullptr;
+        m_before = before ? before : "";
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvironmentAs() { m_had ? ::setenv(m_name, m_before.c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char *m_name;
+    std::string m_before;
+    bool m_had;
+};
+
+// With HOME unset every user shared /.config/Tarvelle/Orvane.ini: the home is the user's own
+// from the password database then. A relative XDG_CONFIG_HOME or HOME is ignored, as the XDG
+// rules say.
+TEST(SettingsLocation, IsInTheUsersOwnHomeWhateverTheEnvironmentLacks)
+{
+    const passwd *user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const std::string own = std::string(user->pw_dir) + "/.config/Tarvelle/Orvane.ini";
+    const struct {
+        const char *home;
+        const char *configHome;
+        std::string file;
+    } cases[] = {
+        {nullptr, nullptr, own},
+        {"", nullptr, own},
+        {"relative/home", nullptr, own},
+        {nullptr, "relative/config", own},
+        {"/somewhere", "relative/config", "/somewhere/.config/Tarvelle/Orvane.ini"},
+        {"/somewhere", "/config", "/config/Tarvelle/Orvane.ini"},
+    };
+    for (const auto &c : cases) {
+        const EnvironmentAs home("HOME", c.home);
+        const EnvironmentAs config("XDG_CONFIG_HOME", c.configHome);
+        const auto location = SettingsLocationFor(WindowSettingsPath, "ComPort");
+        ASSERT_TRUE(location.has_value());
+        EXPECT_EQ(location->filePath, c.file) << (c.home ? c.home : "(unset)") << " "
+                                              << (c.configHome ? c.configHome : "(unset)");
     }
 }
 
@@ -251,8 +306,9 @@ TEST_F(SettingsStoreTest, AStoreNeverHarmsTheFileOrAnythingOutsideItsFolder)
         bool stores;
         bool keptAside;
     } cases[] = {
-        {"unparsable, its copy blocked", garbage, false, true, false, false, false},
-        {"oversized, its copy blocked", oversized, false, true, false, false, false},
+        // The copy is a courtesy: the new settings go in without it.
+        {"unparsable, its copy blocked", garbage, false, true, false, true, false},
+        {"oversized, its copy blocked", oversized, false, true, false, true, false},
         {"a link to a text file", "[ComPort]\nPort=ttyOld0\n", true, false, false, true, false},
         {"unparsable, .damaged a link outside", garbage, false, false, true, true, true},
         {"oversized", oversized, false, false, false, true, true},
@@ -302,7 +358,8 @@ TEST_F(SettingsStoreTest, AStoreNeverHarmsTheFileOrAnythingOutsideItsFolder)
 
         if (c.keptAside) {
             EXPECT_FALSE(Files::IsLink(settings + ".damaged")) << c.what;
-            EXPECT_TRUE(Files::Contents(settings + ".damaged") == c.contents) << c.what << ": the copy is whole";
+            EXPECT_TRUE(Files::Contents(settings + ".damaged") == c.contents.substr(0, SettingsFile::MaxBytes))
+                << c.what << ": the copy is what a load would read of it";
         }
         if (stored) {
             PosixComPort reader;
@@ -382,6 +439,75 @@ TEST_F(SettingsStoreTest, AFileOverAMegabyteIsDamagedAndNotReadWhole)
     EXPECT_THROW(port.LoadSettings(WindowSettingsPath), EComPort);
     EXPECT_EQ(port.Settings().Port, "COM1") << "nothing of it is read";
     EXPECT_LT(maxResidentKiB() - before, 16 * 1024) << "KiB more at most";
+}
+
+// A damaged file costs a store no more than a load would read of it, and the store goes in
+// where the copy has no room: storing is the remedy the README gives for a damaged file.
+TEST_F(SettingsStoreTest, ADamagedFileCostsAStoreAtMostWhatALoadReads)
+{
+    home.writeSettingsFile("[ComPort]\nPort=ttyHuge0\n");
+    ASSERT_EQ(::truncate(home.settingsFile().c_str(), off_t(2) << 30), 0); // 2 GB, sparse
+    TComSettings chosen;
+    chosen.Port = "ttyNew0";
+    PosixComPort port;
+    port.SetSettings(chosen);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(port.StoreSettings(WindowSettingsPath));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    struct stat copy;
+    ASSERT_EQ(::stat((home.settingsFile() + ".damaged").c_str(), &copy), 0);
+    EXPECT_EQ(copy.st_size, off_t(SettingsFile::MaxBytes));
+    EXPECT_LE(copy.st_blocks * 512, off_t(SettingsFile::MaxBytes) + (64 << 10)) << "bytes on the disk";
+    PosixComPort reader;
+    EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath));
+    EXPECT_EQ(reader.Settings().Port, "ttyNew0");
+}
+
+// A folder of its own on a small tmpfs, unmounted with the test; skipped where no file
+// system can be mounted (not root, or a container without the right).
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const char *size) : m_mounted(::mount("tmpfs", m_folder.path().c_str(), "tmpfs", 0, size) == 0) {}
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.path().c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+    const std::string &path() const { return m_folder.path(); }
+
+private:
+    TempFolder m_folder;
+    bool m_mounted;
+};
+
+TEST(SettingsStoreOnASmallDisk, TheNewSettingsGoInWhereTheDamagedCopyHasNoRoom)
+{
+    SmallDisk disk("size=2m,mode=0700");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const char *before = std::getenv("XDG_CONFIG_HOME");
+    const std::string configBefore = before ? before : "";
+    ::setenv("XDG_CONFIG_HOME", disk.path().c_str(), 1);
+    const std::string damaged = "[ComPort]\nPort=ttyOld0\n[Unclosed\n" + std::string(1200 << 10, 'x') + "\n";
+    WriteSettingsFile(disk.path(), damaged);
+
+    TComSettings chosen;
+    chosen.Port = "ttyNew0";
+    PosixComPort port;
+    port.SetSettings(chosen);
+    EXPECT_NO_THROW(port.StoreSettings(WindowSettingsPath));
+    PosixComPort reader;
+    EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath));
+    EXPECT_EQ(reader.Settings().Port, "ttyNew0");
+    for (const std::string &name : entriesOf(folderOf(SettingsFileUnder(disk.path()))))
+        EXPECT_EQ(name.find(".damaged-"), std::string::npos) << "no piece of a copy left: " << name;
+
+    if (before)
+        ::setenv("XDG_CONFIG_HOME", configBefore.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace

@@ -28,7 +28,12 @@ TEST(WriteTimeout, IsTheConstantPlusTheMultiplierForEachByte)
     const std::string line = "10 P 0 \r\n";
     const long long expected = 1000 + 100 * static_cast<long long>(line.size());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(port.WriteStr(line), 0u);
+    try {
+        port.WriteCommandLine(line);
+        ADD_FAILURE() << "the held line was written";
+    } catch (const EComPort &e) {
+        EXPECT_STREQ(e.what(), "Write timed out (0 of 9 bytes written)");
+    }
     const long long took =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(took, expected - 50) << "the per-byte part counts";

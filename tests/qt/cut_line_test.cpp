@@ -9,6 +9,7 @@
 #include "PtyPair.h"
 
 #include "ComMainForm.h"
+#include "PosixComPort.h"
 #include "LineSplitter.h"
 
 #include <QLabel>
@@ -111,7 +112,8 @@ protected:
     QTemporaryDir m_runtime;
     QByteArray m_runtimeBefore;
     TempConfigHome home;
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_F(CutLineTest, TheNextOrvaneSendRejectsTheCutLineAndSendsItsOwnAlone)

@@ -100,7 +100,8 @@ protected:
 
     TempConfigHome home;
     ProbeRunner probe{home};
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_F(FaultTest, APulledAdapterClosesThePortAndItOpensAgainOnceBack)
@@ -232,10 +233,10 @@ TEST_F(FaultTest, DamagedSettingsFilesLoadAsTheyCanAndAreRepairedByTheNextStore)
         EXPECT_NO_THROW(reader.LoadSettings(WindowSettingsPath)) << c.what;
         EXPECT_EQ(reader.Settings().Port, "ttyGood0") << c.what;
 
-        // A file that could not be parsed is kept beside, as it was.
+        // A file that could not be parsed is kept beside, as it was, up to what a load reads.
         QFile aside(q(home.settingsFile() + ".damaged"));
         if (aside.open(QIODevice::ReadOnly)) {
-            EXPECT_EQ(aside.readAll().toStdString(), c.contents) << c.what;
+            EXPECT_EQ(aside.readAll().toStdString(), c.contents.substr(0, 1 << 20)) << c.what;
         }
         EXPECT_EQ(aside.exists(), c.setAside) << c.what;
         aside.remove();

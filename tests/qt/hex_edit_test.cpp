@@ -90,58 +90,35 @@ public:
     QLineEdit *other = nullptr;
 };
 
-TEST_F(HexEditTest, ShowsItsValueInEachBase)
+// The digits each property write leaves are the core's (hex_field_test); here, that the
+// field shows them and reads its Value back from them.
+TEST_F(HexEditTest, PropertyWritesShowTheModelsDigits)
 {
     EXPECT_EQ(edit->text(), "0");
-    const struct {
-        TEditBase base;
-        const char *text;
-    } cases[] = {{ebHex, "FF"}, {ebDec, "255"}, {ebOct, "377"}, {ebBin, "11111111"}};
-    for (const auto &c : cases) {
-        edit->setNumBase(c.base);
-        edit->setValue(255);
-        EXPECT_EQ(edit->text(), c.text);
-        EXPECT_EQ(edit->Value(), 255);
-    }
-}
-
-TEST_F(HexEditTest, PropertyWritesClampAndRenormalise)
-{
-    for (const uint32_t upperHalf : {0x80000000u, 0xFFFFFFFFu}) {
-        edit->setValue(upperHalf);
-        EXPECT_EQ(edit->Value(), upperHalf) << "every 32-bit number is an address of its own";
-        EXPECT_EQ(edit->text(), QString::number(upperHalf, 16).toUpper());
-    }
-    edit->setValue(0);
+    edit->setValue(0xFFFFFFFFu);
+    EXPECT_EQ(edit->text(), "FFFFFFFF");
+    EXPECT_EQ(edit->Value(), 0xFFFFFFFFu);
+    edit->setNumBase(ebDec);
+    EXPECT_EQ(edit->text(), "4294967295");
+    edit->setNumBase(ebOct);
+    edit->setValue(255);
+    EXPECT_EQ(edit->text(), "377");
+    EXPECT_EQ(edit->Value(), 255u);
+    edit->setNumBase(ebHex);
+    EXPECT_EQ(edit->text(), "FF");
 
     edit->setMinValue(-7);
     EXPECT_EQ(edit->MinValue(), 0);
-
     edit->setMinValue(16);
     edit->setMaxValue(32);
+    EXPECT_EQ(edit->text(), "FF") << "without validation the range is not applied";
     edit->setValidate(true);
-    EXPECT_EQ(edit->text(), "10"); // turning validation on re-normalises 0 up to the minimum
-    edit->setValue(100);
-    EXPECT_EQ(edit->text(), "20");
+    EXPECT_TRUE(edit->Validate());
+    EXPECT_EQ(edit->text(), "20") << "turning validation on re-normalises";
+    edit->setMaxValue(24);
+    EXPECT_EQ(edit->text(), "18");
     edit->setValue(3);
     EXPECT_EQ(edit->text(), "10");
-
-    edit->setMinValue(32);
-    edit->setMaxValue(16);
-    edit->setValue(32);
-    EXPECT_EQ(edit->text(), "10"); // min > max: the minimum itself becomes the maximum
-}
-
-TEST_F(HexEditTest, SwitchingTheBaseKeepsTheNumber)
-{
-    given("1F", 2);
-    edit->setNumBase(ebDec);
-    EXPECT_EQ(edit->text(), "31");
-
-    edit->setNumBase(ebHex);
-    given("FFFFFFFF", 8);
-    edit->setNumBase(ebDec);
-    EXPECT_EQ(edit->text(), "4294967295"); // eight F digits: the largest number, never negative
 }
 
 struct TypingCase {
@@ -355,6 +332,8 @@ TEST_F(HexEditTest, ATextLongerThanTheFieldHoldsIsRefusedWhole)
     EXPECT_EQ(edit->text(), longest + "5");
 }
 
+// What leaving leaves is the core's (hex_field_test); here, that leaving for another
+// control applies it, to a text set as a whole too.
 TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
 {
     const struct {
@@ -363,10 +342,6 @@ TEST_F(HexEditTest, LeavingTheFieldRenormalisesItsText)
         const char *after;
     } cases[] = {
         {"0010", false, "10"},
-        {"", false, "0"},
-        {"FFFFFFFF", false, "FFFFFFFF"}, // the upper half stays: no number is negative
-        {"080000000", false, "80000000"},
-        {"0000000001F", false, "1F"},
         {"1f", false, "1F"},
         {"020", true, "20"}, // range 16..32
     };

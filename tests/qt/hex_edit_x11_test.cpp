@@ -1,8 +1,9 @@
 // The number field under a private X server: the key bindings a Linux desktop really has
-// (Ctrl+K, Ctrl+U, Ctrl+Shift+Insert...) and a real primary selection, neither of which the
-// offscreen platform offers.
+// (Ctrl+K, Ctrl+U, Ctrl+Shift+Insert...), a real primary selection, neither of which the
+// offscreen platform offers, and keys and clicks made through the server (XTEST).
 #include "QtPrinters.h"
 #include "TestSupport.h"
+#include "XDriver.h"
 #include "XServer.h"
 #include "HexEdits.h"
 
@@ -15,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +32,9 @@ public:
                             "(scripts/setup installs it)";
         auto *layout = new QVBoxLayout(&window);
         edit = new THexEdit(&window);
+        other = new QLineEdit(&window);
         layout->addWidget(edit);
-        layout->addWidget(new QLineEdit(&window));
+        layout->addWidget(other);
         ASSERT_TRUE(ShowActive(window));
         edit->setFocus();
     }
@@ -40,9 +45,68 @@ public:
         QGuiApplication::clipboard()->setText(primary, QClipboard::Selection);
     }
 
+    // Keys pressed through the X server, once the window has the keyboard, then handled.
+    void pressKeys(const std::vector<std::string> &combos)
+    {
+        driver().keys(combos, 20);
+        settle();
+    }
+
+    XDriver &driver()
+    {
+        if (!m_driver) {
+            m_driver.emplace(qEnvironmentVariable("DISPLAY").toStdString());
+            m_driver->focus(window.winId());
+            settle();
+        }
+        return *m_driver;
+    }
+
+    static void settle() { QTest::qWait(150); }
+
     QWidget window;
     THexEdit *edit = nullptr;
+    QLineEdit *other = nullptr;
+
+private:
+    std::optional<XDriver> m_driver;
 };
+
+// What the Windows field once did otherwise, by keys and clicks through the X server: Ctrl+Z
+// and Ctrl+A never reach the line edit, lower-case digits pasted by Ctrl+V and Shift+Insert
+// are taken in upper case, and a right-button press giving the focus selects all.
+TEST_F(HexEditX11Test, RealKeysRefuseUndoAndSelectAllAndTakeLowerCasePastes)
+{
+    driver();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->setText("ABCDEF01");
+    edit->selectAll();
+    pressKeys({"5"});
+    ASSERT_EQ(edit->text(), "5");
+    pressKeys({"ctrl+z"});
+    EXPECT_EQ(edit->text(), "5") << "Ctrl+Z undid";
+    pressKeys({"ctrl+a", "6"});
+    EXPECT_EQ(edit->text(), "56") << "Ctrl+A selected all";
+
+    for (const char *paste : {"ctrl+v", "shift+Insert"}) {
+        QGuiApplication::clipboard()->setText("ff");
+        edit->setText("12");
+        edit->setCursorPosition(1);
+        pressKeys({paste});
+        EXPECT_EQ(edit->text(), "1FF2") << paste;
+    }
+
+    other->setFocus();
+    edit->setText("1234");
+    edit->setCursorPosition(2);
+    const QPoint centre = edit->mapTo(&window, edit->rect().center());
+    driver().clickAt(window.winId(), double(centre.x()) / window.width(), double(centre.y()) / window.height(), 3);
+    settle();
+    ASSERT_TRUE(edit->hasFocus()) << "a right-button press gives the field the focus";
+    EXPECT_EQ(edit->selectedText(), "1234");
+    pressKeys({"Escape"});
+    EXPECT_EQ(edit->selectedText(), "1234") << "closing the context menu keeps the selection";
+}
 
 // Every key that edits a line edit under X11 bindings: each is refused outright or
 // checked against the text it really leaves. Refused keys leave text, selection and

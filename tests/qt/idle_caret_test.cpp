@@ -6,6 +6,7 @@
 #include "PtyPair.h"
 #include "TestSupport.h"
 #include "ComMainForm.h"
+#include "PosixComPort.h"
 #include "IdleCaret.h"
 #include "HexEdits.h"
 
@@ -68,7 +69,8 @@ protected:
     TempConfigHome home;
     PtyPair pty;
     IdleCaret caret;
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_P(IdleCaretTest, RestsWhenIdleAndBlinksAgainOnInput)

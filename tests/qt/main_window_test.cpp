@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ComMainForm.h"
+#include "PosixComPort.h"
 #include "HexEdits.h"
 
 #include <QAbstractButton>
@@ -36,7 +37,8 @@ protected:
         return captions;
     }
 
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_F(MainWindowTest, StartsClosedWithTheDefaults)

@@ -1,5 +1,7 @@
-// The window's port button, settings button and the port's notifications, on real
-// pseudo-terminals with a private settings file.
+// The Qt window's port button, settings button and the port's notifications as the user
+// meets them: clicks, the setup dialog's own controls, message boxes, a private settings
+// file on real pseudo-terminals. The rules behind them (every caption, Send's state and
+// status text) are the core's, tested in tests/core/window_behaviour_test.
 #include "QtPrinters.h"
 #include "TestSupport.h"
 
@@ -39,7 +41,7 @@ class PortWindowTest : public testing::Test
 public:
     void SetUp() override
     {
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<TfrmMain>(port);
         form->show();
     }
 
@@ -80,64 +82,16 @@ public:
 
     TempConfigHome home;
     PtyPair pty;
+    PosixComPort port; // outlives the window
     std::unique_ptr<TfrmMain> form;
     mutable int m_reads = 0;
 };
 
-TEST_F(PortWindowTest, ThePortButtonOpensClosesAndOpensAgain)
-{
-    storePort(pty.slavePath());
-    const struct {
-        const char *caption;
-        const char *status;
-        bool sendEnabled;
-    } steps[] = {
-        {"Close port", "Port opened well", true},
-        {"Open port", "Port closed well", false},
-        {"Close port", "Port opened well", true},
-    };
-    for (const auto &step : steps) {
-        clickPort();
-        EXPECT_EQ(caption(), step.caption);
-        EXPECT_EQ(status(), step.status);
-        EXPECT_EQ(form->btnSend->isEnabled(), step.sendEnabled);
-        EXPECT_EQ(form->ComPort->Connected(), step.sendEnabled);
-    }
-}
-
-TEST_F(PortWindowTest, FailedOpensOnlyChangeTheStatus)
-{
-    const struct {
-        const char *what;
-        std::function<void(PortWindowTest &)> arrange;
-        const char *status;
-    } cases[] = {
-        {"nothing stored", [](PortWindowTest &) {}, "Error: Unable to open com port (win error code: 2)"},
-        {"no such device", [](PortWindowTest &t) { t.storePort("ttyNoSuchAdapter9"); },
-         "Error: Unable to open com port (win error code: 2)"},
-        {"damaged settings",
-         [](PortWindowTest &t) { t.home.writeSettingsFile("[ComPort]\nPort=x\nBaudRate=Custom\n"); },
-         "Error: Failed to load settings"},
-        {"parity a pseudo-terminal drops",
-         [](PortWindowTest &t) {
-             t.home.writeSettingsFile("[ComPort]\nPort=" + t.pty.slavePath() + "\nParity=Even\n");
-         },
-         "Error: SetCommState function failed (win error code: 22)"},
-    };
-    for (const auto &c : cases) {
-        c.arrange(*this);
-        clickPort();
-        EXPECT_EQ(status(), c.status) << c.what;
-        EXPECT_EQ(caption(), "Open") << c.what;
-        EXPECT_FALSE(form->btnSend->isEnabled()) << c.what;
-        EXPECT_FALSE(form->ComPort->Connected()) << c.what;
-    }
-}
-
 TEST_F(PortWindowTest, APortHeldElsewhereIsBusy)
 {
     storePort(pty.slavePath());
-    TfrmMain otherInstance;
+    PosixComPort otherPort;
+    TfrmMain otherInstance{otherPort};
     QTest::mouseClick(otherInstance.btnStartStop, Qt::LeftButton);
     ASSERT_EQ(otherInstance.StatusText->text(), "Port opened well");
 
@@ -237,27 +191,6 @@ TEST_F(PortWindowTest, ChangingThePortInTheDialogReopensOnTheNewDevice)
     EXPECT_EQ(OpenError(pty.slavePath()), "") << "the first device was released";
     EXPECT_EQ(OpenError(other.slavePath()), "Unable to open com port (win error code: 16)");
     EXPECT_EQ(stored("Port"), ToQString(other.slavePath()));
-}
-
-TEST_F(PortWindowTest, AFailedReopenInTheDialogLeavesSendDisabled)
-{
-    storePort(pty.slavePath());
-    clickPort();
-
-    QString message;
-    runSettings([&](TComSetupFrm *dialog) {
-        dialog->cbPort->setEditText("ttyGoneAdapter7");
-        OnNextModal([&](QWidget *box) {
-            message = qobject_cast<QMessageBox *>(box)->text();
-            box->close();
-        });
-        dialog->accept();
-    });
-    EXPECT_EQ(message, "Unable to open com port (win error code: 2)");
-    EXPECT_EQ(caption(), "Start");
-    EXPECT_FALSE(form->btnSend->isEnabled());
-    EXPECT_FALSE(form->ComPort->Connected());
-    EXPECT_EQ(stored("Port"), ToQString(pty.slavePath())) << "nothing is stored after a failed dialog";
 }
 
 TEST_F(PortWindowTest, BytesFromTheNodeChangeNothingOnScreen)
@@ -421,7 +354,8 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
     ASSERT_TRUE(holder.waitForStarted());
     storePort(pty.slavePath());
     // The pseudo-terminal is not exclusive to its holder: take it the way an open port is.
-    TfrmMain otherWindow;
+    PosixComPort otherPort;
+    TfrmMain otherWindow{otherPort};
     QTest::mouseClick(otherWindow.btnStartStop, Qt::LeftButton);
     ASSERT_EQ(otherWindow.StatusText->text(), "Port opened well");
 
@@ -443,21 +377,6 @@ TEST_F(PortWindowTest, BesideAnOpenErrorAHintSaysWhatItMeans)
     clickPort();
     EXPECT_EQ(status(), "Error: Failed to load settings");
     EXPECT_EQ(hint(), "");
-}
-
-TEST_F(PortWindowTest, AHintOnThePortGoesOnceAnotherPortIsChosen)
-{
-    clickPort(); // nothing stored: no port
-    EXPECT_EQ(hint(), "No port is chosen: choose one in Port Settings.");
-    runSettings([](TComSetupFrm *dialog) { dialog->accept(); });
-    EXPECT_EQ(hint(), "No port is chosen: choose one in Port Settings.") << "OK on the same port: it still holds";
-
-    runSettings([this](TComSetupFrm *dialog) {
-        dialog->cbPort->setEditText(ToQString(pty.slavePath()));
-        dialog->accept();
-    });
-    EXPECT_EQ(hint(), "") << "a port is chosen now";
-    EXPECT_EQ(status(), "Error: Unable to open com port (win error code: 2)") << "what the last open said stays";
 }
 
 } // namespace

@@ -95,16 +95,17 @@ protected:
         driver->clickAt(window, at.x(), at.y());
     }
 
-    QString storedBaudRate() const
+    QString stored(const QString &name) const
     {
         // From a copy: QSettings keeps what it parsed of a file by its name.
         const QString copy = QString::fromStdString(home.path()) + QStringLiteral("/read-%1.ini").arg(++reads);
         if (!QFile::copy(QString::fromStdString(home.settingsFile()), copy))
             return QStringLiteral("<no file>");
-        const QString rate = QSettings(copy, QSettings::IniFormat).value("ComPort/BaudRate").toString();
+        const QString value = QSettings(copy, QSettings::IniFormat).value("ComPort/" + name).toString();
         QFile::remove(copy);
-        return rate;
+        return value;
     }
+    QString storedBaudRate() const { return stored(QStringLiteral("BaudRate")); }
 
     XServer x;
     std::optional<XDriver> driver;
@@ -152,6 +153,55 @@ TEST_F(ProgramTest, TheWholeJobWithoutAMouse)
     ASSERT_TRUE(program.waitForFinished(5000)) << "Ctrl+Q closes the window and so ends the program";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The value box's list, worked by keys alone: Alt+Down and F4 open it, the arrows reach a
+// value, Enter takes it and closes the list without sending, Escape closes it; the next
+// Enter sends.
+TEST_F(ProgramTest, TheValueListIsWorkedByKeysAlone)
+{
+    driver->focus(window);
+    driver->keys({"ctrl+o"}, 60);
+    ASSERT_TRUE(heldWithin5s(pty)) << "Ctrl+O opens the port";
+    driver->keys({"Tab", "Tab", "ctrl+a", "2", "0", "0", "Return"}, 60);
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n");
+    driver->keys({"ctrl+a", "3", "0", "0", "Return"}, 60);
+    EXPECT_EQ(pty.read(11, 5000), "10 P 12C \r\n");
+
+    driver->keys({"alt+Down"}, 300); // 0, 200, 300: End reaches 300, Up 200
+    driver->keys({"End", "Up", "Return"}, 100);
+    EXPECT_EQ(pty.readAll(500), "") << "Enter in the open list sends nothing";
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n") << "Enter in the list took 200 and closed it";
+
+    driver->keys({"F4"}, 300);
+    driver->keys({"Up", "Escape"}, 100);
+    EXPECT_EQ(pty.readAll(500), "") << "Escape in the open list sends nothing";
+    driver->keys({"Return"});
+    EXPECT_EQ(pty.read(10, 5000), "10 P C8 \r\n") << "Escape closed the list and kept the value";
+    endAndExpectClean();
+}
+
+// The stored port is a link that leads nowhere while the dialog opens (an adapter unplugged);
+// it comes to lead to a device while the dialog is open. By keys alone: Alt+Down reads the
+// list again, Escape closes it, a baud rate is chosen, Enter is OK, and the port stored is
+// the link's name.
+TEST_F(ProgramTest, TheArrivingStoredPortIsStoredByName)
+{
+    const std::string link = home.path() + "/usb-adapter";
+    home.writeSettingsFile("[ComPort]\nPort=" + link + "\nBaudRate=9600\n");
+    driver->focus(window);
+    driver->keys({"ctrl+p"}, 60);
+    const XWindowId setup = driver->waitForWindow("Setup");
+    ASSERT_NE(setup, 0u) << "Ctrl+P opens Port Settings";
+    ASSERT_TRUE(QFile::link(QString::fromStdString(pty.slavePath()), QString::fromStdString(link)));
+    driver->focus(setup);
+    driver->keys({"alt+Down"}, 300);
+    driver->keys({"Escape", "Tab", "Down", "Return"}, 100); // the list closed, the next baud rate, OK
+    EXPECT_TRUE(within5s([this] { return storedBaudRate() == "14400"; }))
+        << "OK, not Cancel: " << storedBaudRate().toStdString();
+    EXPECT_EQ(stored(QStringLiteral("Port")).toStdString(), link);
+    endAndExpectClean();
 }
 
 // Return and keypad Enter send from the field that has the focus; with a modifier held

@@ -65,7 +65,8 @@ protected:
 
     TempConfigHome home;
     PtyPair pty;
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
 };
 
 TEST_F(SendTest, TheDefaultsSendParameterZeroToNode10)

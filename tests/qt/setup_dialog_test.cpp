@@ -1,5 +1,7 @@
-// The setup dialog: the port list it offers (system ports, by-id links, the stored port
-// whatever becomes of it), the port box, the custom rate, and what OK makes of them.
+// The setup dialog on Linux: the ports it offers (system ports, by-id links, a stored port a
+// device answers to), and how the dialog draws the core's rows and forwards the choices:
+// the port box, the lists, the custom rate, the list read again, the place on the screen.
+// The rules themselves are tested in the core (setup_rules_test).
 #include "QtPrinters.h"
 #include "PtyPair.h"
 
@@ -15,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,49 +28,53 @@ using namespace PortNames;
 
 namespace {
 
-QStringList namesOf(const QList<PortChoice> &choices)
+std::vector<std::string> namesOf(const std::vector<PortListing> &rows)
 {
-    QStringList names;
-    for (const PortChoice &c : choices)
-        names << c.name;
+    std::vector<std::string> names;
+    for (const PortListing &row : rows)
+        names.push_back(row.name);
     return names;
 }
 
 // A port lister over fixed system ports, as the dialog asks for it.
-TPortBox::Lister listing(const QStringList &systemPorts, const QString &currentPort)
+PortLister listing(const QStringList &systemPorts, const QString &currentPort)
 {
     return [=] { return SetupPortList(systemPorts, {}, {}, currentPort); };
 }
 
-TEST(SetupPortList, SortsWithoutCaseAndAlwaysHoldsTheCurrentPort)
+// The box's rows as it draws them: the name and what the list says of it.
+std::vector<std::pair<QString, QString>> shownRows(const TComSetupFrm &dialog)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    const QAbstractItemModel *model = dialog.cbPort->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        rows.emplace_back(model->index(row, 0).data().toString(), model->index(row, 1).data().toString());
+    return rows;
+}
+
+// Which stored ports a device answers to though the system does not list them; the rows the
+// dialog makes of them (sorted, the absent one marked) are the core's.
+TEST(SetupPortList, TheCurrentPortIsListedWhenADeviceAnswersToIt)
 {
     PtyPair pty;
-    const QString ptyPath = QtText::ToQString(pty.slavePath());
+    const std::string ptyPath = pty.slavePath();
     const struct {
         const char *what;
         QString current;
-        QList<PortChoice> expected;
+        std::vector<PortListing> expected;
     } cases[] = {
-        {"as text: COM10 before COM2", "ttyS2",
-         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
-        {"listed already, in another case", "TTYACM0",
-         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
-        {"a pseudo-terminal the system does not list", ptyPath,
-         {{ptyPath, "", true}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
-          {"ttyS2", "", true}}},
-        {"an adapter that is unplugged", "ttyUSB7",
-         {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true},
-          {"ttyUSB7", "not present", false}}},
-        {"a file that is no device", "/etc/hostname",
-         {{"/etc/hostname", "not present", false}, {"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true},
-          {"ttyS2", "", true}}},
-        {"no port stored", "", {{"com10", "", true}, {"COM2", "", true}, {"ttyACM0", "", true}, {"ttyS2", "", true}}},
+        {"listed already", "ttyS2", {{"ttyS2", "", true}, {"COM2", "", true}}},
+        {"a pseudo-terminal the system does not list", QtText::ToQString(ptyPath),
+         {{"ttyS2", "", true}, {"COM2", "", true}, {ptyPath, "", true}}},
+        {"an adapter that is unplugged", "ttyUSB7", {{"ttyS2", "", true}, {"COM2", "", true}}},
+        {"a file that is no device", "/etc/hostname", {{"ttyS2", "", true}, {"COM2", "", true}}},
+        {"no port stored", "", {{"ttyS2", "", true}, {"COM2", "", true}}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(SetupPortList({"ttyS2", "COM2", "com10", "ttyACM0"}, {}, {}, c.current), c.expected) << c.what;
+        EXPECT_EQ(SetupPortList({"ttyS2", "COM2"}, {}, {}, c.current), c.expected) << c.what;
 
     EXPECT_EQ(SetupPortList({"ttyUSB0", "ttyS0"}, {}, {{"/dev/ttyUSB0", "FTDI", "FT232R USB UART", "A50285BI"}}, ""),
-              QList<PortChoice>({{"ttyS0", "", true}, {"ttyUSB0", "FTDI FT232R USB UART, serial A50285BI", true}}))
+              std::vector<PortListing>({{"ttyUSB0", "FTDI FT232R USB UART, serial A50285BI", true}, {"ttyS0", "", true}}))
         << "a system port is described by its adapter";
 }
 
@@ -99,19 +107,20 @@ TEST_F(ByIdFolderTest, LinksAreOfferedWithTheAdapterTheyLeadTo)
     };
     const QString firstNow = QFileInfo(QtText::ToQString(first.slavePath())).fileName();
     const QString secondNow = QFileInfo(QtText::ToQString(second.slavePath())).fileName();
-    const QList<PortChoice> links = LinksIn(folder.path(), adapters);
-    EXPECT_EQ(links, QList<PortChoice>({
-                         {folder.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"),
-                          "FTDI FT232R USB UART, serial A50285BI (" + firstNow + ")", true},
-                         {folder.filePath("usb-Prolific_USB-Serial-if00-port0"), secondNow, true},
+    const std::vector<PortListing> links = LinksIn(folder.path(), adapters);
+    EXPECT_EQ(links, std::vector<PortListing>({
+                         {QtText::ToUtf8(folder.filePath("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")),
+                          QtText::ToUtf8("FTDI FT232R USB UART, serial A50285BI (" + firstNow + ")"), true},
+                         {QtText::ToUtf8(folder.filePath("usb-Prolific_USB-Serial-if00-port0")),
+                          QtText::ToUtf8(secondNow), true},
                      }))
         << "a link to an adapter the system does not describe names the device it leads to";
 
-    const QList<PortChoice> list = SetupPortList({"ttyS0"}, links, adapters, "ttyUSB3");
-    EXPECT_EQ(namesOf(list), QStringList({links[0].name, links[1].name, "ttyS0", "ttyUSB3"}));
-    EXPECT_FALSE(list.back().present);
+    const std::vector<PortListing> rows = PortRows::Rows(SetupPortList({"ttyS0"}, links, adapters, "ttyUSB3"), "ttyUSB3");
+    EXPECT_EQ(namesOf(rows), std::vector<std::string>({links[0].name, links[1].name, "ttyS0", "ttyUSB3"}));
+    EXPECT_FALSE(rows.back().present);
 
-    EXPECT_TRUE(LinksIn(folder.filePath("missing"), adapters).isEmpty()) << "no USB adapter ever plugged in";
+    EXPECT_TRUE(LinksIn(folder.filePath("missing"), adapters).empty()) << "no USB adapter ever plugged in";
 }
 
 TEST(DescribeAdapter, SaysWhatTheSystemKnows)
@@ -142,6 +151,7 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     EXPECT_EQ(dialog.cbParity->currentText(), "Space");
     EXPECT_EQ(dialog.cbFlowControl->currentText(), "Software");
     EXPECT_EQ(dialog.cbBaudRate->count(), 16);
+    EXPECT_EQ(dialog.cbCustomBaudRate->count(), 8) << "the suggested rates";
 
     auto *buttons = dialog.findChild<QDialogButtonBox *>();
     EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), "OK");
@@ -149,6 +159,8 @@ TEST(SetupDialog, ListsStartOnTheCurrentSettings)
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), "Cancel");
 }
 
+// Each control hands its choice to the record OK gives (the rules of that record are the
+// core's: setup_rules_test).
 TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
 {
     TComSettings current;
@@ -177,12 +189,10 @@ TEST(SetupDialog, OkAppliesTheChoicesAndKeepsWhatIsNotChosen)
     const TComSettings chosen = dialog.Chosen();
     EXPECT_EQ(chosen.Port, "ttyUSB0");
     EXPECT_EQ(chosen.BaudRate, br115200);
-    EXPECT_EQ(chosen.CustomBaudRate, 31250) << "kept for the next time Custom is chosen";
     EXPECT_EQ(chosen.DataBits, dbFive);
     EXPECT_EQ(chosen.StopBits, sbOneAndHalf);
     EXPECT_EQ(chosen.Parity.Bits, prOdd);
     EXPECT_EQ(FlowControlOf(chosen.FlowControl), fcHardware);
-    EXPECT_EQ(chosen.FlowControl.ControlDTR, dtrDisable) << "DTR is not the flow list's";
 }
 
 TEST(SetupDialog, ATypedPathIsThePortName)
@@ -227,6 +237,36 @@ TEST(SetupDialog, TheListIsReadAgainEachTimeItDropsDown)
     dialog.cbPort->hidePopup();
 }
 
+// The stored port is unplugged when the dialog opens and arrives while it is open: the box
+// draws the core's rows (the absent port sorted in among the others, marked), and after the
+// list is read again OK stores the port's name, never the text its row had.
+TEST(SetupDialog, TheArrivingStoredPortIsStoredByName)
+{
+    QList<Adapter> adapters;
+    QStringList plugged = {"ttyS0", "ttyUSB10", "ttyACM0"};
+    TComSettings current;
+    current.Port = "ttyUSB9";
+    TComSetupFrm dialog(current, [&] { return SetupPortList(plugged, {}, adapters, "ttyUSB9"); });
+    dialog.show();
+    using Rows = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(shownRows(dialog), Rows({{"ttyACM0", ""}, {"ttyS0", ""}, {"ttyUSB10", ""}, {"ttyUSB9", "not present"}}))
+        << "sorted in as text, as on Windows";
+    EXPECT_EQ(dialog.cbPort->currentText(), "ttyUSB9");
+    EXPECT_EQ(dialog.lblPortInfo->text(), "not present");
+
+    plugged << "ttyUSB9";
+    adapters << Adapter{"/dev/ttyUSB9", "FTDI", "FT232R USB UART", "A50285BI"};
+    dialog.cbPort->showPopup();
+    EXPECT_EQ(shownRows(dialog), Rows({{"ttyACM0", ""},
+                                       {"ttyS0", ""},
+                                       {"ttyUSB10", ""},
+                                       {"ttyUSB9", "FTDI FT232R USB UART, serial A50285BI"}}));
+    dialog.cbPort->hidePopup();
+    EXPECT_EQ(dialog.cbPort->currentText(), "ttyUSB9");
+    EXPECT_EQ(dialog.lblPortInfo->text(), "FTDI FT232R USB UART, serial A50285BI");
+    EXPECT_EQ(dialog.Chosen().Port, "ttyUSB9");
+}
+
 TEST(SetupDialog, CustomTakesARateFromItsField)
 {
     TComSettings current;
@@ -262,6 +302,26 @@ TEST(SetupDialog, CustomTakesARateFromItsField)
     dialog.cbBaudRate->setCurrentText("19200");
     EXPECT_TRUE(dialog.btnOK->isEnabled()) << "a listed rate needs no custom one";
     EXPECT_FALSE(dialog.cbCustomBaudRate->isEnabled());
+}
+
+// On a real screen (setup_dialog_test_xvfb) as on the offscreen one: the dialog is centred
+// on the screen, not over the window that opened it.
+TEST(SetupDialog, IsCentredOnTheScreen)
+{
+    QWidget window;
+    window.setGeometry(20, 30, 200, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TComSettings current;
+    current.Port = "ttyS0";
+    TComSetupFrm dialog(current, listing({"ttyS0"}, "ttyS0"), &window);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect screen = dialog.screen()->availableGeometry();
+    const QPoint off = dialog.frameGeometry().center() - screen.center();
+    EXPECT_LE(std::abs(off.x()), 1) << "screen " << screen.width() << "x" << screen.height();
+    EXPECT_LE(std::abs(off.y()), 1) << "screen " << screen.width() << "x" << screen.height();
+    EXPECT_GT(dialog.frameGeometry().left(), window.frameGeometry().right() - 100) << "not over the window";
 }
 
 } // namespace

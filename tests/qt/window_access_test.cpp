@@ -6,6 +6,7 @@
 #include "PtyPair.h"
 #include "TestSupport.h"
 #include "ComMainForm.h"
+#include "PosixComPort.h"
 #include "HexEdits.h"
 #include "ComSetupFrm.h"
 
@@ -29,7 +30,7 @@ protected:
     void SetUp() override
     {
         home.writeSettingsFile("[ComPort]\nPort=" + pty.slavePath() + "\nBaudRate=9600\n");
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<TfrmMain>(port);
         ASSERT_TRUE(ShowActive(*form));
         form->niAddress->setFocus();
     }
@@ -44,6 +45,7 @@ protected:
 
     TempConfigHome home;
     PtyPair pty;
+    PosixComPort port; // outlives the window
     std::unique_ptr<TfrmMain> form;
 };
 

@@ -4,6 +4,7 @@
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ComMainForm.h"
+#include "MainWindow.h"
 #include "WindowPlacement.h"
 #include "HexEdits.h"
 #include "PosixComPort.h"
@@ -79,7 +80,7 @@ protected:
         }
         if (GetParam().dark)
             QApplication::setPalette(darkPalette());
-        form = std::make_unique<TfrmMain>();
+        form = std::make_unique<TfrmMain>(port);
         ASSERT_TRUE(ShowActive(*form));
     }
 
@@ -149,6 +150,7 @@ protected:
             QCoreApplication::processEvents();
     }
 
+    PosixComPort port; // outlives the window
     std::unique_ptr<TfrmMain> form;
 
 private:
@@ -278,7 +280,7 @@ TEST_P(WindowLayoutTest, EveryStateLaysOutWithoutOverlapInsideTheScreen)
         {"idle", [] {}},
         {"no such port (hint)", [&] { storePort("ttyNoSuchAdapter9"); clickPort(); }},
         {"no permission (hint)",
-         [&] { form->ComPortLost(EComPort("Unable to open com port", EACCES)); }},
+         [&] { form->Behaviour().ComPortLost(EComPort("Unable to open com port", EACCES)); }},
         {"in use by four (hint)", [&] { storePort(pty.slavePath()); clickPort(); }},
         {"the longest error", [&] { show(LongestStatuses[0]); }},
         {"open, flow control on", [&] { otherOwner.Close(); storePort(pty.slavePath()); clickPort(); }},
@@ -410,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowPlacementTest, TheWindowIsWhollyOnItsScreen)
 {
-    TfrmMain form;
+    PosixComPort port;
+    TfrmMain form{port};
     ASSERT_TRUE(ShowActive(form));
     const QRect available = form.screen()->availableGeometry();
     if (form.frameGeometry().width() <= available.width() && form.frameGeometry().height() <= available.height()) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -163,42 +164,53 @@ TEST(XoffNode, HeldWriter)
 
 // Windows ends a program without a word to it (Task Manager, a shutdown that will not
 // wait): the device's mark is set before a line's first byte goes, so the next program to
-// send there puts the line breaker first.
+// send there puts the line breaker first, whatever spelling of the port it opens ("COM6 "
+// and "COM6." open COM6).
 TEST(XoffNode, AProgramEndedInsideAWriteLeavesTheDeviceMarkedForTheNext)
 {
-    const NodeLog node;
-    const std::size_t before = node.Lines().size();
-    const std::string device = Win32CommDevice::IdentityOf(TestPortName);
-    TestPort p(TestPortName);
-    ASSERT_FALSE(p.marks().IsCut(device));
+    std::string lower = TestPortName;
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string &spelling :
+         {TestPortName, TestPortName + " ", TestPortName + ".", TestPortName + " . ", "\\\\.\\x\\..\\" + TestPortName, lower}) {
+        SCOPED_TRACE("[" + spelling + "]");
+        const NodeLog node;
+        const std::size_t before = node.Lines().size();
+        const std::string device = Win32CommDevice::IdentityOf(spelling);
+        EXPECT_EQ(device, Win32CommDevice::IdentityOf(TestPortName));
+        TestPort p(spelling);
+        ASSERT_FALSE(p.marks().IsCut(device));
 
-    wchar_t self[MAX_PATH];
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=XoffNode.HeldWriter ";
-    command += std::wstring(TestPortName.begin(), TestPortName.end());
-    SetEnvironmentVariableW(L"ORVANE_HELD_WRITER", L"1");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION writer{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &writer));
-    SetEnvironmentVariableW(L"ORVANE_HELD_WRITER", nullptr);
-    ASSERT_EQ(node.After(before, 1, std::chrono::seconds(10)).size(), 1u);
-    for (const auto deadline = Clock::now() + std::chrono::seconds(5); !p.marks().IsCut(device) && Clock::now() < deadline;)
-        Sleep(10);
-    EXPECT_TRUE(p.marks().IsCut(device)) << "marked while the second line is written";
-    TerminateProcess(writer.hProcess, 1);
-    WaitForSingleObject(writer.hProcess, INFINITE);
-    CloseHandle(writer.hThread);
-    CloseHandle(writer.hProcess);
+        wchar_t self[MAX_PATH];
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring command = L"\"" + std::wstring(self) + L"\" --gtest_filter=XoffNode.HeldWriter ";
+        command += std::wstring(TestPortName.begin(), TestPortName.end());
+        SetEnvironmentVariableW(L"ORVANE_HELD_WRITER", L"1");
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION writer{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &writer));
+        SetEnvironmentVariableW(L"ORVANE_HELD_WRITER", nullptr);
+        ASSERT_EQ(node.After(before, 1, std::chrono::seconds(10)).size(), 1u);
+        for (const auto deadline = Clock::now() + std::chrono::seconds(5); !p.marks().IsCut(device) && Clock::now() < deadline;)
+            Sleep(10);
+        EXPECT_TRUE(p.marks().IsCut(device)) << "marked while the second line is written";
+        TerminateProcess(writer.hProcess, 1);
+        WaitForSingleObject(writer.hProcess, INFINITE);
+        CloseHandle(writer.hThread);
+        CloseHandle(writer.hProcess);
 
-    p.port.Open();
-    p.port.WriteCommandLine(TestPort::Line(4, "3"));
-    const Lines lines = node.After(before, 3);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "node 10: LED brightness (B) = 1 (0x1)");
-    EXPECT_TRUE(lines[1].starts_with("rejected: 21 0D 0A ")) << lines[1];
-    EXPECT_EQ(lines[2], "node 10: LED brightness (B) = 3 (0x3)");
-    EXPECT_FALSE(p.marks().IsCut(device)) << "a whole line clears the mark";
+        p.port.Open();
+        p.port.WriteCommandLine(TestPort::Line(4, "3"));
+        const Lines lines = node.After(before, 3);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "node 10: LED brightness (B) = 1 (0x1)");
+        EXPECT_TRUE(lines[1].starts_with("rejected: 21 0D 0A ")) << lines[1];
+        EXPECT_EQ(lines[2], "node 10: LED brightness (B) = 3 (0x3)");
+        EXPECT_FALSE(p.marks().IsCut(device)) << "a whole line clears the mark";
+        p.port.Close();
+        EXPECT_FALSE(p.marks().IsCut(device)) << "and the port let go, no mark is left";
+    }
 }
 
 // A node that answers each line, and then goes away.

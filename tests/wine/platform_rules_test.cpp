@@ -5,9 +5,9 @@
 #include "ComPort.h"
 #include "PortTroubles.h"
 #include "RecordPlaces.h"
-#include "SerialPorts.h"
 #include "SettingsPath.h"
 #include "SettingsRecord.h"
+#include "StandInStores.h"
 #include "WideText.h"
 #include "Win32CommDevice.h"
 
@@ -126,12 +126,10 @@ TEST(PortNames, EveryNameOfAPortOpensItAndIsOneDevice)
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\.\\com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("\\\\?\\Com7"), "COM7");
     EXPECT_EQ(Win32CommDevice::IdentityOf("COM7"), "COM7");
-}
-
-TEST(PortNames, TheListIsSortedAsTextEachNameOnce)
-{
-    EXPECT_EQ(SerialPorts::Sorted({"COM2", "COM10", "com1", "COM1", "COM3", "CNCA0"}),
-              std::vector<std::string>({"CNCA0", "com1", "COM10", "COM2", "COM3"}));
+    // What Windows takes away from a name as it opens it: trailing spaces and dots, "." and "..".
+    for (const char *spelling : {"COM7 ", "COM7.", "com7 . ", "\\\\.\\COM7 ", "\\\\.\\x\\..\\COM7", "\\\\.\\.\\COM7"})
+        EXPECT_EQ(Win32CommDevice::IdentityOf(spelling), "COM7") << "[" << spelling << "]";
+    EXPECT_EQ(Win32CommDevice::IdentityOf("COM17"), "COM17");
 }
 
 TEST(PortTroubles, EachCodeFromOpeningAPortIsNamed)
@@ -182,9 +180,11 @@ class ScriptedDevice : public SerialDevice
 {
 public:
     int openCode = 0, lineCode = 0, modemCode = 0;
+    OpenStep openStep = OpenStep::Device; // where an open that fails failed
     int closes = 0;
 
     int Open(const std::string &) override { return openCode; }
+    OpenStep FailedOpenStep() const override { return openStep; }
     std::string Identity() const override { return "COM9"; }
     int ApplyLine(const TComSettings &) override { return lineCode; }
     int ReadModemStatus() override { return modemCode; }
@@ -209,41 +209,34 @@ public:
     void Close() override { ++closes; }
 };
 
-class Marks : public CutLineMemory
-{
-public:
-    bool IsCut(const std::string &) override { return false; }
-    void SetCut(const std::string &, bool) override {}
-};
-
-class NoStore : public SettingsStore
-{
-public:
-    bool Load(const std::string &, const std::string &, TComSettings &) override { return true; }
-    bool Store(const std::string &, const std::string &, const TComSettings &) override { return true; }
-};
-
 TEST(WhatWineCannotShow, EachWayAnOpenFailsLeavesThePortClosedWithItsCode)
 {
     const struct {
         const char *what;
-        int openCode, lineCode, modemCode;
+        int openCode;
+        SerialDevice::OpenStep openStep;
+        int lineCode, modemCode;
         const char *message;
         int closes; // of the device, once it was opened
     } cases[] = {
-        {"another program holds the port (Wine never locks one)", ERROR_ACCESS_DENIED, 0, 0,
-         "Unable to open com port (win error code: 5)", 0},
-        {"the driver does not keep the line", 0, ERROR_INVALID_PARAMETER, 0,
+        {"another program holds the port (Wine never locks one)", ERROR_ACCESS_DENIED, SerialDevice::OpenStep::Device,
+         0, 0, "Unable to open com port (win error code: 5)", 0},
+        {"the driver refuses the queue sizes (Wine's takes any)", ERROR_INVALID_PARAMETER,
+         SerialDevice::OpenStep::QueueSizes, 0, 0, "SetupComm function failed (win error code: 87)", 0},
+        {"the driver refuses the timeouts (Wine's takes any)", ERROR_INVALID_PARAMETER,
+         SerialDevice::OpenStep::Timeouts, 0, 0, "SetCommTimeouts failed (win error code: 87)", 0},
+        {"the driver does not keep the line", 0, SerialDevice::OpenStep::Device, ERROR_INVALID_PARAMETER, 0,
          "SetCommState function failed (win error code: 87)", 1},
-        {"the modem lines cannot be read (Wine's pseudo-terminal has none, which reads as none)", 0, 0,
-         ERROR_GEN_FAILURE, "GetCommModemStatus function failed (win error code: 31)", 1},
+        {"the modem lines cannot be read (Wine's pseudo-terminal has none, which reads as none)", 0,
+         SerialDevice::OpenStep::Device, 0, ERROR_GEN_FAILURE, "GetCommModemStatus function failed (win error code: 31)", 1},
     };
     for (const auto &c : cases) {
-        Marks marks;
+        NoCutLines marks;
         NoStore store;
         auto device = std::make_unique<ScriptedDevice>();
         ScriptedDevice &d = *device;
         d.openCode = c.openCode;
+        d.openStep = c.openStep;
         d.lineCode = c.lineCode;
         d.modemCode = c.modemCode;
         TComPort port(std::move(device), marks, store);

@@ -151,7 +151,8 @@ TEST(RegistryStore, EachKindOfValueIsReadAsEarlierVersionsReadIt)
         bool loads;
     } cases[] = {
         {"a negative rate as a DWORD: -5", "CustomBaudRate", REG_DWORD, {0xFB, 0xFF, 0xFF, 0xFF}, true},
-        {"a rate as text", "CustomBaudRate", REG_SZ, text(" 57600 "), true},
+        {"a rate as text", "CustomBaudRate", REG_SZ, text(" 57600 "), false},
+        {"a rate as an expandable string", "CustomBaudRate", REG_EXPAND_SZ, text("57600"), false},
         {"a rate as a QWORD", "CustomBaudRate", REG_QWORD, {0, 0xE1, 0, 0, 0, 0, 0, 0}, false},
         {"a DWORD of five bytes", "CustomBaudRate", REG_DWORD, {1, 0, 0, 0, 0}, false},
         {"a port as a DWORD", "Port", REG_DWORD, {7, 0, 0, 0}, false},
@@ -170,7 +171,7 @@ TEST(RegistryStore, EachKindOfValueIsReadAsEarlierVersionsReadIt)
             continue;
         const std::string value = c.value;
         if (value == "CustomBaudRate")
-            EXPECT_EQ(loaded.CustomBaudRate, c.data.size() == 4 ? -5 : 57600) << c.what;
+            EXPECT_EQ(loaded.CustomBaudRate, -5) << c.what;
         else
             EXPECT_EQ(loaded.Port, c.type == REG_EXPAND_SZ ? "%PORT%" : "COM9") << c.what;
     }

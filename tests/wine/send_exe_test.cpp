@@ -138,6 +138,31 @@ TEST(PlainNode, CtrlCWhileWaitingEndsTheScriptAtOnce)
     }
 }
 
+// A pipe whose reader has gone is said to be one, in the words orvane-send uses on Linux; the
+// C runtime calls it EINVAL ("Invalid argument").
+TEST(PlainNode, OutputToAPipeNoOneReadsIsToldAsABrokenPipe)
+{
+    const NodeLog node;
+    const StoredSettings stored(PortName, "9600");
+    for (const std::vector<std::string> &args : {std::vector<std::string>{"--dry-run", "10", "B", "1"}, {"--help"}}) {
+        ChildRun run(SendExe, args, true);
+        EXPECT_EQ(run.Wait(10000), 1) << args[0] << ": " << run.Err();
+        EXPECT_EQ(run.Err(), textOut("orvane-send: cannot write the output: Broken pipe\n")) << args[0];
+    }
+}
+
+// A script saved by Notepad starts with a byte order mark, which is no part of its first line.
+TEST(PlainNode, AByteOrderMarkBeforeTheScriptIsSkipped)
+{
+    const NodeLog node;
+    const std::size_t before = node.Lines().size();
+    const StoredSettings stored(PortName, "9600");
+    const ChildResult run = RunToEnd(SendExe, {}, "\xEF\xBB\xBF" "10 B 1\r\n10 B 2\r\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(node.After(before, 2),
+              Lines({"node 10: LED brightness (B) = 1 (0x1)", "node 10: LED brightness (B) = 2 (0x2)"}));
+}
+
 // A node that answers each line with XOFF: once it has come, the next line is held until its
 // time is up. The script's first line goes alone, so its XOFF is in before the next.
 TEST(XoffNode, ALineHeldTimesOutWithItsCountsOrIsGivenUpOnCtrlC)

@@ -1,9 +1,11 @@
 // The serial ports the setup dialog lists, as the prefix's registry and SetupAPI have them:
 // ports the test registers (in HARDWARE\DEVICEMAP\SERIALCOMM, as serial drivers register
 // them) and a Ports-class device with a friendly name, as Device Manager shows one.
+#include "AsciiText.h"
 #include "PortDevices.h"
+#include "PortRows.h"
+#include "RegisteredPorts.h"
 #include "SerialPorts.h"
-#include "TestRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-const std::string SerialComm = "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM";
 
 // A device of the Ports class named as a USB adapter's driver names it, removed again at
 // the end of the test.
@@ -30,29 +30,7 @@ private:
     std::wstring m_portName;
 };
 
-// Ports registered for the test, unregistered at its end.
-class RegisteredPorts
-{
-public:
-    explicit RegisteredPorts(const std::vector<std::pair<std::string, std::string>> &ports) : m_ports(ports)
-    {
-        for (const auto &[device, name] : m_ports)
-            TestRegistry::PutText(SerialComm, device, name);
-    }
-    ~RegisteredPorts()
-    {
-        HKEY key = nullptr;
-        RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_SET_VALUE, &key);
-        for (const auto &[device, name] : m_ports)
-            RegDeleteValueA(key, device.c_str());
-        RegCloseKey(key);
-    }
-
-private:
-    std::vector<std::pair<std::string, std::string>> m_ports;
-};
-
-TEST(SerialPorts, EveryRegisteredPortIsListedOnceSortedAsTextWithItsFriendlyName)
+TEST(SerialPorts, EveryRegisteredPortIsListedWithItsFriendlyNameAndBecomesOneRowSortedAsText)
 {
     std::vector<SerialPorts::Entry> before;
     ASSERT_EQ(SerialPorts::Read(before), 0);
@@ -65,18 +43,27 @@ TEST(SerialPorts, EveryRegisteredPortIsListedOnceSortedAsTextWithItsFriendlyName
     std::vector<SerialPorts::Entry> listed;
     ASSERT_EQ(SerialPorts::Read(listed), 0);
 
-    // What the prefix had before (COM1, ports other tests mapped) stays in its place.
+    // What the prefix had before (COM1, ports other tests mapped) stays listed.
     std::vector<SerialPorts::Entry> ours;
     for (const SerialPorts::Entry &entry : listed)
         if (std::find(before.begin(), before.end(), entry) == before.end())
             ours.push_back(entry);
-    EXPECT_EQ(ours, std::vector<SerialPorts::Entry>({{"COM100", ""}, {"COM30", "USB Serial Port (COM30)"}, {"com4", ""}}));
-    std::vector<std::string> names;
+    std::sort(ours.begin(), ours.end(), [](const auto &a, const auto &b) { return a.name < b.name; });
+    EXPECT_EQ(ours, std::vector<SerialPorts::Entry>(
+                        {{"COM100", ""}, {"COM30", "USB Serial Port (COM30)"}, {"COM4", ""}, {"com4", ""}}));
+
+    // The setup dialog's rows of that list: each name once in any letter case, sorted as text.
+    std::vector<PortListing> listings;
     for (const SerialPorts::Entry &entry : listed)
-        names.push_back(entry.name);
-    EXPECT_EQ(SerialPorts::Sorted(names), names) << "sorted as text, each once";
-    EXPECT_EQ(ours[1].Text(), "USB Serial Port (COM30)");
-    EXPECT_EQ(ours[0].Text(), "COM100");
+        listings.push_back({entry.name, entry.friendlyName, true});
+    std::vector<std::string> rows;
+    for (const PortListing &row : PortRows::Rows(listings, ""))
+        rows.push_back(PortRows::RowText(row));
+    const auto at = [&](const std::string &text) { return std::find(rows.begin(), rows.end(), text) - rows.begin(); };
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const std::string &r) { return AsciiText::EqualsIgnoringCase(r, "COM4"); }), 1)
+        << "com4 and COM4 are one port";
+    EXPECT_LT(at("COM100"), at("USB Serial Port (COM30)")) << "COM100 before COM30, as text";
+    EXPECT_LT(at("USB Serial Port (COM30)"), std::min(at("COM4"), at("com4")));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The tool's window under Wine on the fixture's Xvfb at a DPI, driven only through the X
 # server (xdotool: keys, clicks, the context menu) and read back by the probe and from the
-# screen (tesseract): the address field by every key route, the tab order and the arrow
-# keys, Enter while Send is disabled, the open error with its hint, the setup dialog storing
+# screen (tesseract): the address field by every key route and a right-button focus, the
+# tab order and the arrow keys, Enter while Send is disabled, the open error with its hint, the setup dialog storing
 # on OK and on Cancel, and Ctrl+Q. Leaves pictures of the window and the dialog in SHOTS.
 # Exits 77 (skipped) without xdotool or tesseract.
 #   window_keys_test.sh FIXTURE RUN DPI EXE PROBE GRAB SHOTS
@@ -51,12 +51,37 @@ xdotool type --delay 30 'g z-'
 xdotool type --delay 30 '0'
 expect_text $address 1A0 "typing g, a space, z and - before 0"
 
-# Pasted by Ctrl+V, Shift+Insert and the context menu's Paste: refused whole unless every
-# character is an upper-case digit and the text fits.
+# Pasted by Ctrl+V, Shift+Insert and the context menu's Paste into 12 with the caret after
+# the 1: lower-case digits are taken and shown in upper case.
+given_12() { # the field's text replaced by 12 from the keys, the caret after the 1
+  xdotool key Home shift+End
+  xdotool type --delay 30 '12'
+  xdotool key Left
+  expect_text $address 12 "$1: typing 12 over the whole text"
+}
+read -r x y < <(centre_of $address)
+given_12 "before Ctrl+V"
 clip ff
 xdotool key ctrl+v
+expect_text $address 1FF2 "Ctrl+V of ff into 12"
+given_12 "before Shift+Insert"
+xdotool key shift+Insert
+expect_text $address 1FF2 "Shift+Insert of ff into 12"
+given_12 "before the context menu's Paste"
+clip 1f
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool key p
+expect_text $address 11F2 "the context menu's Paste of 1f into 12"
+xdotool key Home shift+End
+xdotool type --delay 30 '1A0'
+expect_text $address 1A0 "typing 1A0 over the whole text"
+
+# Refused whole unless every character is a digit and the text fits.
+clip fg
+xdotool key ctrl+v
 xdotool type 'B'
-expect_text $address 1A0B "Ctrl+V of ff"
+expect_text $address 1A0B "Ctrl+V of fg"
 clip C
 xdotool key ctrl+v
 expect_text $address 1A0BC "Ctrl+V of C"
@@ -70,7 +95,6 @@ xdotool key ctrl+v
 xdotool key shift+Insert
 expect_text $address 1A0BC "a paste of 302 characters"
 clip x
-read -r x y < <(centre_of $address)
 xdotool mousemove "$x" "$y" click 3
 sleep 0.5
 xdotool key p
@@ -82,15 +106,18 @@ expect_text $address 1A0BCD "the context menu's Paste of x, then of D"
 # A ninth digit would make a number over 32 bits.
 xdotool type '000'
 expect_text $address 1A0BCD00 "typing a ninth digit"
-# Ctrl+Z undoes as the control's undo does (back over the last run of edits), and what it
-# leaves is a text the field takes.
+xdotool key BackSpace BackSpace
+expect_text $address 1A0BCD "two backspaces"
+# Ctrl+Z and Ctrl+A never reach the control: no undo to an earlier text, no select-all for
+# the next digit to replace.
 xdotool key ctrl+z
 sleep 0.3
-undone=$(text_of $address)
-[[ "$undone" =~ ^[0-9A-F]{1,8}$ && "$undone" != 1A0BCD00 ]] || fail "Ctrl+Z left \"$undone\""
-clip 1A0BCD
-xdotool key ctrl+a ctrl+v
-expect_text $address 1A0BCD "Ctrl+A, then Ctrl+V of 1A0BCD"
+expect_text $address 1A0BCD "Ctrl+Z"
+xdotool key ctrl+a
+xdotool type '5'
+expect_text $address 1A0BCD5 "Ctrl+A, then typing 5"
+xdotool key BackSpace
+expect_text $address 1A0BCD "a backspace"
 
 # Tab: address, the checked command (arrows move and check), the value, then round again
 # (Send is disabled until the port is open).
@@ -112,6 +139,17 @@ xdotool key shift+Tab shift+Tab
 xdotool key Return
 sleep 0.3
 [ -z "$(text_of $status)" ] || fail "Enter with the port closed showed \"$(text_of $status)\""
+
+# A right-button press giving the field the focus selects all (only a left-button press
+# places the caret instead): the digit typed after the menu has closed replaces the text.
+[ "$(focused)" != $address ] || fail "the address field has the focus before the right-button press"
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool key Escape
+sleep 0.3
+[ "$(focused)" = $address ] || fail "a right-button press on the address gave the focus to $(focused)"
+xdotool type '7'
+expect_text $address 7 "typing 7 after a right-button press gave the focus"
 
 # Ctrl+O tries the port: nothing is stored, so no port is chosen. The status, read from
 # the screen line by line, is the whole error; the hint says what to do.

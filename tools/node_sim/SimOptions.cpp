@@ -162,6 +162,9 @@ std::string ParseArguments(const std::vector<std::string_view> &args, SimOptions
     }
     if (!o.link.empty() && !o.device.empty())
         return "--link is for the pseudo-terminal; a device has its own path";
+    // A linked node is one the tool is pointed at by name, to be opened again and again.
+    if (!o.link.empty())
+        o.keepOpen = true;
     return {};
 }
 
@@ -186,7 +189,8 @@ tool's port, say by a null-modem cable) it listens there instead.
   --data-bits N   5, 6, 7 or 8 (default 8)
   --parity P      none, odd, even, mark or space (default none)
   --stop-bits N   1 or 2 (default 1)
-  --link PATH     also make PATH a symbolic link to the slave; removed on exit
+  --link PATH     also make PATH a symbolic link to the slave, removed on exit, and go
+                  on when the tool closes the port (as --keep-open)
   --reply TEXT    answer each good command with TEXT, where \r, \n, \t, \\ and \xHH
                   stand for their bytes
   --keep-open     go on when the tool closes the port, until stopped
@@ -197,8 +201,8 @@ A pseudo-terminal carries 8-bit bytes without parity whatever is asked of it.
 Each good command prints as "node 10: LED brightness (B) = 200 (0xC8)", anything else as
 "rejected: <the bytes in hexadecimal> (<what is wrong>)".
 
-It ends on Ctrl+C, SIGTERM or SIGHUP, and when the tool closes the pseudo-terminal after
-having sent to it. Exit status: 0 for such an end, 1 on failure, 2 for bad arguments.
+It ends on Ctrl+C, SIGTERM or SIGHUP, and, without --link or --keep-open, when the tool
+closes the pseudo-terminal after having sent to it. Exit status: 0 for such an end, 1 on failure, 2 for bad arguments.
 )usage";
 }
 

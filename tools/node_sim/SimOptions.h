@@ -22,7 +22,7 @@ struct SimOptions {
     Parity parity = Parity::None;
     int stopBits = 1;
     std::optional<std::string> reply; // bytes sent back for each good command
-    bool keepOpen = false;
+    bool keepOpen = false; // set by --keep-open, and by --link
     bool help = false;
 };
 

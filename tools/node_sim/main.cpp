@@ -3,6 +3,7 @@
 #include "NodeLine.h"
 #include "NodeLoop.h"
 #include "SimOptions.h"
+#include "StandardDescriptors.h"
 
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,7 @@ int simulateOnPseudoTerminal(const SimOptions &options, const sigset_t &waitMask
 
 int main(int argc, char **argv)
 {
+    OpenClosedStandardDescriptors(); // before the pseudo-terminal can be given one of them
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     SimOptions options;
     if (const std::string error = ParseArguments(args, options); !error.empty()) {

@@ -1,11 +1,27 @@
 #include "ChunkedLines.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Send {
 
+// A script saved by Notepad starts with a UTF-8 byte order mark: it is no part of line 1.
+bool ChunkedLines::skipByteOrderMark()
+{
+    constexpr std::string_view Mark = "\xEF\xBB\xBF";
+    const std::size_t seen = std::min(m_buffer.size(), Mark.size());
+    if (seen < Mark.size() && !m_atEnd && m_buffer.compare(0, seen, Mark.substr(0, seen)) == 0)
+        return false; // it may still be one
+    if (m_buffer.starts_with(Mark))
+        m_buffer.erase(0, Mark.size());
+    m_startTaken = true;
+    return true;
+}
+
 bool ChunkedLines::takeLine(std::string &line, bool &tooLong, bool &unterminated)
 {
+    if (!m_startTaken && !skipByteOrderMark())
+        return false;
     std::size_t end = m_buffer.find('\n');
     if (end == std::string::npos && !m_atEnd && !m_skippingLongLine && m_buffer.size() > MaxLineBytes) {
         // Keep reading, but not keeping: the rest of this line goes unread into nothing.

@@ -11,11 +11,14 @@ namespace {
 
 int outputError = 0;
 PortHint portHint;
+OutputErrno outputErrno = [] { return errno; };
 
 void noteResult(int result)
 {
-    if (result == EOF && outputError == 0)
-        outputError = errno != 0 ? errno : EIO;
+    if (result == EOF && outputError == 0) {
+        const int err = outputErrno();
+        outputError = err != 0 ? err : EIO;
+    }
 }
 
 // Pushed out at once: Windows's C library buffers standard error into a pipe, and a
@@ -69,6 +72,11 @@ void PrintOut(const std::string &text)
 int OutputError()
 {
     return outputError;
+}
+
+void SetOutputErrno(OutputErrno reader)
+{
+    outputErrno = reader;
 }
 
 } // namespace Send

@@ -35,4 +35,9 @@ void PrintOut(const std::string &text);
 // line being written.
 int OutputError();
 
+// What a failed write's errno is, asked just after it failed: a C library that reports a
+// pipe whose reader has gone as another error (EINVAL on Windows) is read aright here.
+using OutputErrno = int (*)();
+void SetOutputErrno(OutputErrno reader);
+
 } // namespace Send

@@ -3,6 +3,7 @@
 #include "CommandWords.h"
 #include "Messages.h"
 #include "OrvaneVersion.h"
+#include "PortHints.h"
 #include "PortLine.h"
 #include "ScriptRun.h"
 #include "SendLog.h"
@@ -85,6 +86,11 @@ int run(const SendOptions &options, SendSystem &system, StopRequest &stop)
             port->Close();
         } catch (const EComPort &e) {
             ReportPortError(e, portName);
+            status = std::max<int>(status, SendFailed);
+        }
+        // The guard ends with this process: the user must know the next line may be glued.
+        if (comPort->CutLineGuardLost()) {
+            Report(CutLineGuardText(PortChoice::CommandLine), 0);
             status = std::max<int>(status, SendFailed);
         }
     }

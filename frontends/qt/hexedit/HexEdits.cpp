@@ -1,8 +1,8 @@
 #include "HexEdits.h"
 
-#include "HexDigit.h"
 #include "QtText.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -10,17 +10,11 @@
 #include <QScopedValueRollback>
 #include <QValidator>
 
-#include <algorithm>
+#include <optional>
 
 namespace {
 
-constexpr QChar Backspace(8);
-
-// Lower-case digits are taken in upper case, by the field's own rule.
-QString upperCased(const QString &text)
-{
-    return QtText::ToQString(HexText::UpperCased(QtText::ToUtf8(text)));
-}
+constexpr char32_t Backspace = 8;
 
 } // namespace
 
@@ -34,10 +28,13 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
-        const QString upper = upperCased(input);
-        if (m_edit->m_writingOwnDigits || HexText::IsValidText(QtText::ToUtf8(upper), m_edit->rules())) {
-            input = upper;
-            m_edit->m_acceptedText = upper;
+        if (m_edit->m_writingOwnDigits) {
+            m_edit->m_acceptedText = input;
+            return Acceptable;
+        }
+        if (const std::optional<std::string> taken = m_edit->Model().Taken(QtText::ToUtf8(input))) {
+            input = QtText::ToQString(*taken);
+            m_edit->m_acceptedText = input;
             return Acceptable;
         }
         // An edit has just added its steps to the undo history, and Qt takes a refused
@@ -66,80 +63,41 @@ THexEdit::THexEdit(QWidget *parent) : QLineEdit(parent)
     setValue(0);
 }
 
-int THexEdit::editStart() const
+std::string THexEdit::FieldText() const
 {
-    return hasSelectedText() ? selectionStart() : cursorPosition();
+    return QtText::ToUtf8(text());
 }
 
-HexText::Rules THexEdit::rules() const
+void THexEdit::ShowDigits(const std::string &digits)
 {
-    return {BaseRadix[m_numBase], m_validate, m_minValue, m_maxValue};
-}
-
-void THexEdit::setNumBase(TEditBase base)
-{
-    const uint32_t n = Value();
-    m_numBase = base;
-    writeValue(n, true);
-}
-
-void THexEdit::setMaxValue(int32_t value)
-{
-    m_maxValue = std::max(value, 0);
-    applyRules();
-}
-
-void THexEdit::setMinValue(int32_t value)
-{
-    m_minValue = std::max(value, 0);
-    applyRules();
-}
-
-void THexEdit::setValidate(bool on)
-{
-    m_validate = on;
-    applyRules();
-}
-
-uint32_t THexEdit::Value() const
-{
-    return HexText::TextToValue(QtText::ToUtf8(text()), BaseRadix[m_numBase]);
-}
-
-void THexEdit::setValue(uint32_t value)
-{
-    writeValue(value, false);
-}
-
-void THexEdit::writeValue(uint32_t value, bool rulesChanged)
-{
-    const QString digits = QtText::ToQString(HexText::ValueToText(HexText::ClampValue(value, rules()), BaseRadix[m_numBase]));
-    // Rewriting identical digits would reset caret and selection; after a change of rules
-    // it is wanted, since it also clears the undo steps taken under the old ones.
-    if (digits == text() && !rulesChanged)
-        return;
     const QScopedValueRollback own(m_writingOwnDigits, true);
-    setText(digits);
+    setText(QtText::ToQString(digits));
 }
 
-// The text is one the rules took, all ASCII, so its positions count the same in UTF-8.
+// The text is one the model took, all ASCII, so its positions count the same in UTF-8.
+HexFieldModel::Edit THexEdit::edit(const std::string &text, const QKeyEvent *pasteKey) const
+{
+    HexFieldModel::Edit e{text, hasSelectedText() ? selectionStart() : cursorPosition(), selectionLength(), {}};
+    if (pasteKey) {
+        // Ctrl+Shift+Insert pastes the primary selection; the other paste keys the clipboard.
+        const bool selection = pasteKey->key() == Qt::Key_Insert
+                               && (pasteKey->modifiers() & Qt::ControlModifier)
+                               && (pasteKey->modifiers() & Qt::ShiftModifier);
+        e.clipboard = [selection]() -> std::optional<std::string> {
+            const QString pasted = QGuiApplication::clipboard()->text(
+                selection ? QClipboard::Selection : QClipboard::Clipboard);
+            if (pasted.isEmpty())
+                return std::nullopt;
+            return QtText::ToUtf8(pasted);
+        };
+    }
+    return e;
+}
+
 bool THexEdit::IsValidChar(QChar key) const
 {
-    const int start = editStart();
-    const int length = selectionLength();
-    const std::string current = QtText::ToUtf8(text());
-    if (key == Backspace)
-        return HexText::IsValidText(HexText::TextAfterBackspace(current, start, length), rules());
-    if (!orvane::IsUpperHexDigit(key.unicode()))
-        return false;
-    return HexText::IsValidText(
-        HexText::TextAfterInsert(current, start, length, std::string(1, static_cast<char>(key.unicode()))), rules());
-}
-
-bool THexEdit::CanCut() const
-{
-    return HexText::IsValidText(
-        HexText::TextAfterRemovingSelection(QtText::ToUtf8(text()), editStart(), selectionLength()), rules());
+    const std::string current = FieldText();
+    return Model().IsValidChar(key.unicode(), edit(current));
 }
 
 THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
@@ -147,7 +105,7 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
     if (e->matches(QKeySequence::Copy))
         return KeyRole::Copy;
     if (e->matches(QKeySequence::Paste))
-        return KeyRole::Edit; // the guard sees what is really pasted, clipboard or selection
+        return KeyRole::Paste;
     if (e->matches(QKeySequence::Cut))
         return KeyRole::Cut;
 
@@ -155,8 +113,12 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
     switch (e->key()) {
     case Qt::Key_Delete:
         if (mods == Qt::NoModifier || mods == Qt::ControlModifier)
-            return KeyRole::Edit;
-        return KeyRole::Refused;
+            return KeyRole::Delete;
+        return KeyRole::Refused; // Qt's other Delete keys delete words and lines
+    case Qt::Key_Insert:
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+            return KeyRole::Paste; // the primary selection
+        break;
     case Qt::Key_Backspace:
         return (mods & ~Qt::ShiftModifier) ? KeyRole::Refused : KeyRole::Backspace;
     case Qt::Key_Return:
@@ -186,26 +148,51 @@ THexEdit::KeyRole THexEdit::roleOf(const QKeyEvent *e)
     return KeyRole::Character;
 }
 
+// Each key asked of the model as the character or the key-down it stands for.
 bool THexEdit::allows(KeyRole role, const QKeyEvent *e) const
 {
+    using Key = HexFieldModel::Key;
+    const std::string current = FieldText();
     switch (role) {
-    case KeyRole::Cut:
-        return CanCut(); // checked first: a refused cut leaves the clipboard alone too
-    case KeyRole::Backspace:
-        return IsValidChar(Backspace);
-    case KeyRole::Character: {
-        const QString typed = upperCased(e->text());
-        return typed.size() == 1 && IsValidChar(typed.front());
-    }
-    case KeyRole::Refused:
-        return false;
     case KeyRole::Copy:
-    case KeyRole::Edit:
+        return HexFieldModel::CanCopy();
+    case KeyRole::Cut:
+        return Model().CanCut(edit(current)); // checked first: a refused cut leaves the clipboard alone too
+    case KeyRole::Paste:
+        // Shift+Insert is the key-down guard's; the guard then still sees what is really pasted.
+        if (e->key() == Qt::Key_Insert)
+            return Model().KeyDown(Key::Insert, {true, false}, edit(current, e));
+        return Model().Character(22, edit(current, e)).has_value();
+    case KeyRole::Delete:
+        return Model().KeyDown(Key::Delete, {false, (e->modifiers() & Qt::ControlModifier) != 0}, edit(current));
+    case KeyRole::Backspace:
+        return Model().Character(Backspace, edit(current)).has_value() && IsValidChar(QChar(Backspace));
+    case KeyRole::Character:
+        return typed(e).has_value();
+    case KeyRole::Refused:
+        if (e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z && (e->modifiers() & Qt::ControlModifier)) {
+            const char32_t control = static_cast<char32_t>(e->key() - Qt::Key_A + 1); // Ctrl+A is 1
+            return Model().Character(control, edit(current)).has_value();
+        }
+        return false;
     case KeyRole::Navigation:
     case KeyRole::WindowKey:
         return true;
     }
     return false;
+}
+
+std::optional<QChar> THexEdit::typed(const QKeyEvent *e) const
+{
+    const QString text = e->text();
+    if (text.size() != 1)
+        return std::nullopt;
+    const std::string current = FieldText();
+    const std::optional<char32_t> passed = Model().Character(text.front().unicode(), edit(current));
+    // A descendant's IsValidChar may refuse more.
+    if (!passed || !IsValidChar(QChar(static_cast<char16_t>(*passed))))
+        return std::nullopt;
+    return QChar(static_cast<char16_t>(*passed));
 }
 
 bool THexEdit::event(QEvent *e)
@@ -233,13 +220,13 @@ void THexEdit::keyPressEvent(QKeyEvent *e)
         e->accept(); // refused edits are dropped silently
         return;
     }
-    if (e->key() == Qt::Key_Delete && role == KeyRole::Edit && (e->modifiers() & Qt::ControlModifier)) {
+    if (role == KeyRole::Delete && (e->modifiers() & Qt::ControlModifier)) {
         del(); // Ctrl+Delete removes one character, as Delete does, not a whole word
         e->accept();
         return;
     }
     if (role == KeyRole::Character) {
-        QKeyEvent upper(e->type(), e->key(), e->modifiers(), upperCased(e->text()), e->isAutoRepeat(), e->count());
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), QString(*typed(e)), e->isAutoRepeat(), e->count());
         QLineEdit::keyPressEvent(&upper);
         e->setAccepted(upper.isAccepted());
         return;
@@ -273,12 +260,15 @@ bool THexEdit::takesKey(QKeyCombination key) const
 
 void THexEdit::focusInEvent(QFocusEvent *e)
 {
+    using FocusFrom = HexFieldModel::FocusFrom;
     const bool leftClick = e->reason() == Qt::MouseFocusReason
                            && (QGuiApplication::mouseButtons() & Qt::LeftButton);
     const bool returning = e->reason() == Qt::PopupFocusReason
                            || (e->reason() == Qt::ActiveWindowFocusReason && m_awayWithWindow);
     m_awayWithWindow = false;
-    if (!leftClick && !returning)
+    if (HexFieldModel::SelectsAllOnEnter(leftClick   ? FocusFrom::LeftButtonPress
+                                         : returning ? FocusFrom::AWhileAway
+                                                     : FocusFrom::Elsewhere))
         selectAll();
     QLineEdit::focusInEvent(e);
 }
@@ -290,6 +280,5 @@ void THexEdit::focusOutEvent(QFocusEvent *e)
     // context menu's action still works on the text and selection as they are.
     if (e->reason() == Qt::ActiveWindowFocusReason)
         m_awayWithWindow = true;
-    else if (e->reason() != Qt::PopupFocusReason)
-        setValue(Value()); // re-normalise: digits as the field writes them
+    Left(e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason);
 }

@@ -1,35 +1,28 @@
 #pragma once
 
-#include "HexText.h"
+#include "HexField.h"
 
 #include <QLineEdit>
 
+#include <optional>
+#include <string>
+
 class QKeyEvent;
 
-// A line edit that holds one non-negative integer of at most 32 bits in a chosen base.
-// Every change to its text, whatever makes it (keys, the context menu, middle-click,
-// drops, input methods, setText), is checked against the text it really leaves: lower-case
-// digits are taken in upper case, and anything else the rules refuse is undone. Leaving
-// the field re-normalises its digits; a popup or another window taking the focus for a
-// while is no leaving: the text and selection stay as they are.
-class THexEdit : public QLineEdit
+// A line edit that holds one non-negative integer of at most 32 bits in a chosen base, as
+// the core's HexField and its model say (the properties and Value are HexField's): this
+// class maps Qt's keys, focus reasons and clipboards to the model's questions and applies
+// the answers. Every change to its text, whatever makes
+// it (keys, the context menu, middle-click, drops, input methods, setText), is also judged
+// by the text it really leaves: lower-case digits are taken in upper case, and anything
+// else the model refuses is undone. Leaving the field re-normalises its digits; a popup or
+// another window taking the focus for a while is no leaving.
+class THexEdit : public QLineEdit, public HexField
 {
     Q_OBJECT
 
 public:
     explicit THexEdit(QWidget *parent = nullptr);
-
-    TEditBase NumBase() const { return m_numBase; }
-    void setNumBase(TEditBase base);
-    int32_t MaxValue() const { return m_maxValue; }
-    void setMaxValue(int32_t value);
-    int32_t MinValue() const { return m_minValue; }
-    void setMinValue(int32_t value);
-    bool Validate() const { return m_validate; }
-    void setValidate(bool on);
-    // The number the text stands for: any 32-bit pattern, 0 to FFFFFFFF.
-    uint32_t Value() const;
-    void setValue(uint32_t value);
 
     // Whether typing this character (or backspace, code 8) would leave a valid text. Typed
     // keys ask it first; a descendant may refuse more, never less, since every change
@@ -45,26 +38,19 @@ protected:
 
 private:
     class Guard;
-    enum class KeyRole { Copy, Cut, Edit, Backspace, Character, Refused, Navigation, WindowKey };
+    enum class KeyRole { Copy, Cut, Paste, Delete, Backspace, Character, Refused, Navigation, WindowKey };
 
     static KeyRole roleOf(const QKeyEvent *e);
     bool allows(KeyRole role, const QKeyEvent *e) const;
+    // The character a typed key gives the line edit (upper-cased), or nothing when dropped.
+    std::optional<QChar> typed(const QKeyEvent *e) const;
     // Whether the field does something with this key rather than refuse it or leave it to
     // the window.
     bool takesKey(QKeyCombination key) const;
-    HexText::Rules rules() const;
-    // Characters before the caret or the selection: where an edit takes effect.
-    int editStart() const;
-    bool CanCut() const;
-    // Writes the digits of value (clamped); unchanged digits are left alone unless the
-    // rules changed, which also ends the undo history kept under the old rules.
-    void writeValue(uint32_t value, bool rulesChanged);
-    void applyRules() { writeValue(Value(), true); }
-
-    TEditBase m_numBase = ebHex;
-    int32_t m_minValue = 0;
-    int32_t m_maxValue = 0;
-    bool m_validate = false;
+    // The field as the model sees it; text holds its UTF-8 text while the answer is used.
+    HexFieldModel::Edit edit(const std::string &text, const QKeyEvent *pasteKey = nullptr) const;
+    std::string FieldText() const override;
+    void ShowDigits(const std::string &digits) override;
     // The window lost the focus while this field had it: getting it back is no entering.
     bool m_awayWithWindow = false;
     // Set while the field writes its own digits, which stand even when the range is empty.

@@ -3,22 +3,21 @@
 #include "CustomRateBox.h"
 #include "QtText.h"
 #include "SettingsRecord.h"
+#include "SetupChoices.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using Settings::Choice;
 
 namespace {
-
-// The lists below the port, in the dialog's order.
-constexpr Choice DialogOrder[] = {Choice::BaudRate, Choice::DataBits, Choice::StopBits, Choice::Parity,
-                                  Choice::FlowControl};
 
 QComboBox *choiceList(const QString &objectName, const std::vector<std::string> &choices, int current, QWidget *parent)
 {
@@ -32,7 +31,7 @@ QComboBox *choiceList(const QString &objectName, const std::vector<std::string> 
 
 } // namespace
 
-TComSetupFrm::TComSetupFrm(const TComSettings &current, TPortBox::Lister portLister, QWidget *parent)
+TComSetupFrm::TComSetupFrm(const TComSettings &current, PortLister portLister, QWidget *parent)
     : QDialog(parent), m_current(current)
 {
     setObjectName(QStringLiteral("ComSetupFrm"));
@@ -50,21 +49,23 @@ TComSetupFrm::TComSetupFrm(const TComSettings &current, TPortBox::Lister portLis
     connect(cbPort, &QComboBox::editTextChanged, this, showPortInfo);
     showPortInfo();
 
-    for (Choice choice : DialogOrder) {
+    for (std::size_t i = 0; i < SetupChoices::ListOrder.size(); ++i) {
+        const Choice choice = SetupChoices::ListOrder[i];
         const Settings::ChoiceKey &key = Settings::KeyOf(choice);
-        QComboBox *list = choiceList(QLatin1String(key.listName), key.texts, Settings::ChoiceIndex(current, choice), group);
+        QComboBox *list =
+            choiceList(QLatin1String(key.listName), key.texts, SetupChoices::StartRow(current, choice), group);
         form->addRow(QLatin1String(key.label), list);
-        m_lists[static_cast<std::size_t>(choice)] = list;
+        m_lists[i] = list;
         if (choice == Choice::BaudRate) {
-            cbCustomBaudRate = NewCustomRateBox(current.CustomBaudRate, group);
+            cbCustomBaudRate = NewCustomRateBox(current, group);
             form->addRow(QStringLiteral("Custom rate"), cbCustomBaudRate);
         }
     }
-    cbBaudRate = list(Choice::BaudRate);
-    cbDataBits = list(Choice::DataBits);
-    cbStopBits = list(Choice::StopBits);
-    cbParity = list(Choice::Parity);
-    cbFlowControl = list(Choice::FlowControl);
+    cbBaudRate = m_lists[0];
+    cbDataBits = m_lists[1];
+    cbStopBits = m_lists[2];
+    cbParity = m_lists[3];
+    cbFlowControl = m_lists[4];
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     btnOK = buttons->button(QDialogButtonBox::Ok);
@@ -84,33 +85,30 @@ TComSetupFrm::TComSetupFrm(const TComSettings &current, TPortBox::Lister portLis
     column->setSizeConstraint(QLayout::SetFixedSize); // a fixed-size dialog
 }
 
-QComboBox *TComSetupFrm::list(Choice choice) const
-{
-    return m_lists.at(static_cast<std::size_t>(choice));
-}
-
-bool TComSetupFrm::customRateChosen() const
-{
-    return cbBaudRate->currentIndex() == brCustom;
-}
-
 // The rate field takes input only for "Custom", and OK waits for a rate there.
 void TComSetupFrm::followBaudRate()
 {
-    cbCustomBaudRate->setEnabled(customRateChosen());
-    btnOK->setEnabled(!customRateChosen() || CustomRateOf(cbCustomBaudRate).has_value());
+    cbCustomBaudRate->setEnabled(SetupChoices::RateFieldTakesInput(cbBaudRate->currentIndex()));
+    const std::string rateText = QtText::ToUtf8(cbCustomBaudRate->currentText());
+    btnOK->setEnabled(SetupChoices::OkAllowed(cbBaudRate->currentIndex(), rateText));
 }
 
 TComSettings TComSetupFrm::Chosen() const
 {
-    TComSettings s = m_current;
-    s.Port = QtText::ToUtf8(cbPort->PortName());
-    for (const Settings::ChoiceKey &key : Settings::ChoiceKeys()) {
-        const int index = list(key.choice)->currentIndex();
-        if (index >= 0) // nothing selected keeps the setting as it was
-            Settings::SetChoiceIndex(s, key.choice, index);
-    }
-    if (customRateChosen())
-        s.CustomBaudRate = CustomRateOf(cbCustomBaudRate).value_or(m_current.CustomBaudRate);
-    return s;
+    SetupChoices::Answers answers;
+    answers.port = QtText::ToUtf8(cbPort->PortName());
+    for (std::size_t i = 0; i < m_lists.size(); ++i)
+        answers.rows[i] = m_lists[i]->currentIndex();
+    answers.rateText = QtText::ToUtf8(cbCustomBaudRate->currentText());
+    return SetupChoices::Chosen(m_current, answers);
+}
+
+// Centred on the screen, as the dialog has always been, rather than over the window.
+void TComSetupFrm::showEvent(QShowEvent *event)
+{
+    const QScreen *on = screen() ? screen() : QGuiApplication::primaryScreen();
+    QRect frame = frameGeometry();
+    frame.moveCenter(on->availableGeometry().center());
+    move(frame.topLeft());
+    QDialog::showEvent(event);
 }

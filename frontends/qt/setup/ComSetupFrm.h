@@ -13,13 +13,14 @@ class QPushButton;
 
 // The port's setup dialog: the port box (a list of the ports there are, or any path
 // typed), five lists of fixed choices each starting on the current setting, and the rate
-// for "Custom". It changes nothing itself; Chosen() is the settings with the choices applied.
+// for "Custom", drawn from the rules in SetupChoices and PortRows. It changes nothing itself;
+// Chosen() is the settings with the choices applied. Centred on the screen when shown.
 class TComSetupFrm : public QDialog
 {
     Q_OBJECT
 
 public:
-    TComSetupFrm(const TComSettings &current, TPortBox::Lister portLister, QWidget *parent = nullptr);
+    TComSetupFrm(const TComSettings &current, PortLister portLister, QWidget *parent = nullptr);
 
     TComSettings Chosen() const;
 
@@ -33,11 +34,12 @@ public:
     QComboBox *cbFlowControl = nullptr;
     QPushButton *btnOK = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
-    QComboBox *list(Settings::Choice choice) const;
-    bool customRateChosen() const;
     void followBaudRate();
 
     TComSettings m_current;
-    std::array<QComboBox *, 5> m_lists{};
+    std::array<QComboBox *, 5> m_lists{}; // in SetupChoices::ListOrder
 };

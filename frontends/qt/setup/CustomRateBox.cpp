@@ -1,35 +1,22 @@
 #include "CustomRateBox.h"
 
+#include "QtText.h"
+#include "SetupChoices.h"
+
 #include <QComboBox>
-#include <QIntValidator>
-#include <QLineEdit>
+#include <QRegularExpressionValidator>
 
-#include <limits>
-
-QComboBox *NewCustomRateBox(qint32 currentRate, QWidget *parent)
+QComboBox *NewCustomRateBox(const TComSettings &current, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("cbCustomBaudRate"));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr); // what is typed is the rate, never a longer one offered
-    box->addItems({"230400", "250000", "460800", "500000", "921600", "1000000", "2000000", "3000000"});
-    auto *digits = new QIntValidator(1, std::numeric_limits<qint32>::max(), box);
-    digits->setLocale(QLocale::c()); // no group separators: 1,000,000 is not a rate
-    box->setValidator(digits);
-    box->setEditText(currentRate > 0 ? QString::number(currentRate) : QString());
+    for (const std::string &rate : SetupChoices::SuggestedRates())
+        box->addItem(QtText::ToQString(rate));
+    // Digits alone as typed; whether they make a rate is the rule's.
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    box->setEditText(QtText::ToQString(SetupChoices::RateFieldText(current)));
     return box;
-}
-
-std::optional<qint32> CustomRateOf(const QComboBox *box)
-{
-    QString text = box->currentText();
-    int position = 0;
-    if (box->validator()->validate(text, position) != QValidator::Acceptable)
-        return std::nullopt;
-    bool ok = false;
-    const qint32 rate = text.toInt(&ok);
-    if (!ok || rate <= 0)
-        return std::nullopt;
-    return rate;
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QtGlobal>
-
-#include <optional>
+#include "ComTypes.h"
 
 class QComboBox;
 class QWidget;
 
 // The field that takes the rate for "Custom": any whole number of bits per second may be
-// typed, and the rates fast adapters run at are offered.
-QComboBox *NewCustomRateBox(qint32 currentRate, QWidget *parent);
-
-// The rate in the field; nothing while it holds no usable rate (empty, zero).
-std::optional<qint32> CustomRateOf(const QComboBox *box);
+// typed (SetupChoices::CustomRate reads it), and the rates fast adapters run at are offered.
+QComboBox *NewCustomRateBox(const TComSettings &current, QWidget *parent);

@@ -1,5 +1,7 @@
 #include "PortBox.h"
 
+#include "QtText.h"
+
 #include <QHeaderView>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -10,8 +12,8 @@ enum Column { NameColumn, DescriptionColumn };
 
 } // namespace
 
-TPortBox::TPortBox(Lister lister, const QString &currentPort, QWidget *parent)
-    : QComboBox(parent), m_lister(std::move(lister)), m_rows(new QStandardItemModel(this))
+TPortBox::TPortBox(PortLister lister, const QString &storedPort, QWidget *parent)
+    : QComboBox(parent), m_choices(std::move(lister), QtText::ToUtf8(storedPort)), m_rows(new QStandardItemModel(this))
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
@@ -31,40 +33,36 @@ TPortBox::TPortBox(Lister lister, const QString &currentPort, QWidget *parent)
     setView(view);
     setModelColumn(NameColumn);
 
-    Refresh();
-    setCurrentIndex(rowOf(currentPort)); // -1, an empty box, when there is no port
+    showRows();
+    setCurrentIndex(m_choices.StartRow()); // -1, an empty box, when there is no port
 }
 
-int TPortBox::rowOf(const QString &name) const
+void TPortBox::showRows()
 {
-    if (name.isEmpty())
-        return -1;
-    for (int row = 0; row < m_rows->rowCount(); ++row)
-        if (m_rows->item(row, NameColumn)->text().compare(name, Qt::CaseInsensitive) == 0)
-            return row;
-    return -1;
+    m_rows->clear();
+    for (const PortListing &row : m_choices.Rows()) {
+        const QString description = QtText::ToQString(PortRows::DescriptionOf(row));
+        auto *name = new QStandardItem(QtText::ToQString(row.name));
+        auto *about = new QStandardItem(description);
+        for (QStandardItem *item : {name, about}) {
+            item->setEditable(false);
+            item->setToolTip(description);
+            if (!row.present)
+                item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        }
+        m_rows->appendRow({name, about});
+    }
+    // The list is as wide as its rows, however narrow the box.
+    view()->setMinimumWidth(view()->sizeHintForColumn(NameColumn) + view()->sizeHintForColumn(DescriptionColumn)
+                            + 2 * view()->frameWidth() + 24);
 }
 
 void TPortBox::Refresh()
 {
-    const QString typed = currentText();
-    m_rows->clear();
-    for (const PortNames::PortChoice &choice : m_lister()) {
-        auto *name = new QStandardItem(choice.name);
-        auto *description = new QStandardItem(choice.description);
-        for (QStandardItem *item : {name, description}) {
-            item->setEditable(false);
-            item->setToolTip(choice.description);
-            if (!choice.present)
-                item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-        }
-        m_rows->appendRow({name, description});
-    }
-    setCurrentIndex(rowOf(typed));
-    setEditText(typed);
-    // The list is as wide as its rows, however narrow the box.
-    view()->setMinimumWidth(view()->sizeHintForColumn(NameColumn) + view()->sizeHintForColumn(DescriptionColumn)
-                            + 2 * view()->frameWidth() + 24);
+    const std::string name = m_choices.Reread(QtText::ToUtf8(currentText()));
+    showRows();
+    setCurrentIndex(PortRows::RowOf(m_choices.Rows(), name));
+    setEditText(QtText::ToQString(name));
 }
 
 void TPortBox::showPopup()
@@ -75,11 +73,11 @@ void TPortBox::showPopup()
 
 QString TPortBox::PortName() const
 {
-    return currentText().trimmed();
+    return QtText::ToQString(m_choices.NameShown(QtText::ToUtf8(currentText())));
 }
 
 QString TPortBox::Description() const
 {
-    const int row = rowOf(PortName());
-    return row < 0 ? QString() : m_rows->item(row, DescriptionColumn)->text();
+    const int row = PortRows::RowOf(m_choices.Rows(), m_choices.NameShown(QtText::ToUtf8(currentText())));
+    return row < 0 ? QString() : QtText::ToQString(PortRows::DescriptionOf(m_choices.Rows()[std::size_t(row)]));
 }

@@ -1,25 +1,20 @@
 #pragma once
 
-#include "PortNames.h"
+#include "PortRows.h"
 
 #include <QComboBox>
 
-#include <functional>
-
 class QStandardItemModel;
 
-// The setup dialog's port box: a list of the ports there are, each with what tells it
-// apart (maker, product, serial number; "not present"), in which any path may be typed
-// as well. The list is read again each time it drops down, so an adapter plugged in
-// while the dialog is open is there.
+// The setup dialog's port box: the rows PortChoices gives (the ports there are, each with
+// what tells it apart: maker, product, serial number; "not present"), in which any path may
+// be typed as well. The list is read again each time it drops down.
 class TPortBox : public QComboBox
 {
     Q_OBJECT
 
 public:
-    using Lister = std::function<QList<PortNames::PortChoice>()>;
-
-    TPortBox(Lister lister, const QString &currentPort, QWidget *parent = nullptr);
+    TPortBox(PortLister lister, const QString &storedPort, QWidget *parent = nullptr);
 
     // The port name the box holds: the chosen row's or what was typed, without the
     // spaces around it; empty when neither.
@@ -28,14 +23,14 @@ public:
     // What the list says of the port the box holds; empty for a typed name not listed.
     QString Description() const;
 
-    // Reads the list again, keeping the text in the box.
+    // Reads the list again, keeping the port name in the box.
     void Refresh();
 
     void showPopup() override;
 
 private:
-    int rowOf(const QString &name) const;
+    void showRows();
 
-    Lister m_lister;
+    PortChoices m_choices;
     QStandardItemModel *m_rows;
 };

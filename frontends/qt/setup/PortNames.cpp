@@ -7,12 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QSerialPortInfo>
 
 #include <sys/stat.h>
-
-#include <algorithm>
 
 namespace PortNames {
 
@@ -85,17 +82,12 @@ bool isCharacterDevice(const QString &portName)
     return ::stat(path.constData(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
-QString folded(const QString &name)
-{
-    return name.toCaseFolded();
-}
-
 } // namespace
 
-QList<PortChoice> LinksIn(const QString &folder, const QList<Adapter> &adapters)
+std::vector<PortListing> LinksIn(const QString &folder, const QList<Adapter> &adapters)
 {
     const AdapterIndex index(adapters);
-    QList<PortChoice> links;
+    std::vector<PortListing> links;
     const QDir dir(folder);
     for (const QFileInfo &link : dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!link.isSymLink())
@@ -106,38 +98,25 @@ QList<PortChoice> LinksIn(const QString &folder, const QList<Adapter> &adapters)
         QString description = index.describeDevice(device);
         const QString now = QFileInfo(device).fileName();
         description = description.isEmpty() ? now : description + QStringLiteral(" (") + now + u')';
-        links << PortChoice{link.absoluteFilePath(), description, true};
+        links.push_back({QtText::ToUtf8(link.absoluteFilePath()), QtText::ToUtf8(description), true});
     }
     return links;
 }
 
-QList<PortChoice> SetupPortList(const QStringList &systemPorts, const QList<PortChoice> &links,
-                                const QList<Adapter> &adapters, const QString &currentPort)
+std::vector<PortListing> SetupPortList(const QStringList &systemPorts, const std::vector<PortListing> &links,
+                                       const QList<Adapter> &adapters, const QString &currentPort)
 {
     const AdapterIndex index(adapters);
-    QList<PortChoice> choices;
-    QSet<QString> names; // folded: a name is listed once, whatever its letter case
-    for (const QString &name : systemPorts) {
-        choices << PortChoice{name, index.describePort(name), true};
-        names.insert(folded(name));
-    }
-    for (const PortChoice &link : links)
-        if (!names.contains(folded(link.name))) {
-            choices << link;
-            names.insert(folded(link.name));
-        }
-    if (!currentPort.isEmpty() && !names.contains(folded(currentPort))) {
-        const bool present = isCharacterDevice(currentPort);
-        choices << PortChoice{currentPort, present ? index.describePort(currentPort) : QStringLiteral("not present"),
-                              present};
-    }
-    std::stable_sort(choices.begin(), choices.end(), [](const PortChoice &a, const PortChoice &b) {
-        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
-    });
-    return choices;
+    std::vector<PortListing> ports;
+    for (const QString &name : systemPorts)
+        ports.push_back({QtText::ToUtf8(name), QtText::ToUtf8(index.describePort(name)), true});
+    ports.insert(ports.end(), links.begin(), links.end());
+    if (!currentPort.isEmpty() && isCharacterDevice(currentPort))
+        ports.push_back({QtText::ToUtf8(currentPort), QtText::ToUtf8(index.describePort(currentPort)), true});
+    return ports;
 }
 
-QList<PortChoice> CurrentPortList(const QString &currentPort, const QString &byIdFolder)
+std::vector<PortListing> CurrentPortList(const QString &currentPort, const QString &byIdFolder)
 {
     const QList<Adapter> adapters = SystemAdapters();
     QStringList systemPorts;

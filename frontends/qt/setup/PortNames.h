@@ -1,7 +1,11 @@
 #pragma once
 
+#include "PortRows.h"
+
 #include <QList>
 #include <QString>
+
+#include <vector>
 
 namespace PortNames {
 
@@ -11,16 +15,6 @@ struct Adapter {
     QString maker;
     QString product;
     QString serialNumber;
-};
-
-// One row of the setup dialog's port list: the name stored when it is chosen, and what
-// tells it apart from the others.
-struct PortChoice {
-    QString name;
-    QString description;
-    bool present = true;
-
-    bool operator==(const PortChoice &) const = default;
 };
 
 // Where udev keeps links named after the adapter, which survive a replug under another
@@ -35,15 +29,16 @@ QString Describe(const Adapter &adapter);
 
 // The links in folder (a by-id folder) as full paths, each described by the adapter it
 // points to, or else by the device it points to. A folder that is missing gives none.
-QList<PortChoice> LinksIn(const QString &folder, const QList<Adapter> &adapters);
+std::vector<PortListing> LinksIn(const QString &folder, const QList<Adapter> &adapters);
 
-// The setup dialog's port list: the system's ports (by short name: ttyUSB0) and the links, sorted as text
-// without regard to letter case, plus the current port whatever it is, so that OK never
-// loses it: marked as not present when no device answers to its name.
-QList<PortChoice> SetupPortList(const QStringList &systemPorts, const QList<PortChoice> &links,
-                                const QList<Adapter> &adapters, const QString &currentPort);
+// The ports there are for the setup dialog: the system's ports (by short name: ttyUSB0),
+// each described by its adapter, the links, and the current port when a device answers to
+// its name though the system does not list it (a pseudo-terminal, a path typed once). The
+// dialog's rows are made of them by PortRows::Rows.
+std::vector<PortListing> SetupPortList(const QStringList &systemPorts, const std::vector<PortListing> &links,
+                                       const QList<Adapter> &adapters, const QString &currentPort);
 
-// The list as the system has it now, read from byIdFolder for the links.
-QList<PortChoice> CurrentPortList(const QString &currentPort, const QString &byIdFolder = ByIdFolder);
+// The ports as the system has them now, read from byIdFolder for the links.
+std::vector<PortListing> CurrentPortList(const QString &currentPort, const QString &byIdFolder = ByIdFolder);
 
 } // namespace PortNames

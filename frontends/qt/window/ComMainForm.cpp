@@ -1,23 +1,20 @@
 #include "ComMainForm.h"
 
-#include "ApplicationTitle.h"
 #include "BlockedPressFilter.h"
-#include "ComDataPacket.h"
-#include "CommandLine.h"
 #include "CommandTable.h"
 #include "ConnectionStatus.h"
 #include "DesignSize.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
+#include "MainWindow.h"
 #include "PortArrivals.h"
 #include "PortHintLabel.h"
+#include "PortNaming.h"
 #include "PortSetup.h"
+#include "PortTroubles.h"
 #include "PosixComPort.h"
 #include "QtText.h"
 #include "QuitOnSignal.h"
-#include "SettingsPath.h"
-#include "ValueConversion.h"
-#include "ValueHistory.h"
 #include "ValueLengthGuard.h"
 #include "WindowPlacement.h"
 
@@ -26,7 +23,6 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QLayout>
@@ -58,30 +54,18 @@ QString withKey(const QString &tip, const QKeySequence &key)
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
+TfrmMain::TfrmMain(PosixComPort &port, QWidget *parent) : QMainWindow(parent), ComPort(&port)
 {
     setObjectName(QStringLiteral("frmMain"));
     createComponents();
-    FormCreate();
+    m_behaviour = std::make_unique<MainWindow>(static_cast<WindowView &>(*this), port, PortAdvice{PortTroubleFor, ShortPortName});
+    niAddress->setFocus();
     fitToScreen();
 }
 
-TfrmMain::~TfrmMain()
-{
-    // The port would tell us of its closing after our controls are gone: stop listening first.
-    m_portEvents.clear();
-    m_portLost.Cancel();
-    try {
-        ComPort->Close();
-    } catch (const EComPort &) {
-        // closed all the same; the window is going away
-    }
-}
+TfrmMain::~TfrmMain() = default;
 
-int TfrmMain::scaled(int designPixels) const
-{
-    return DesignSize::Scaled(this, designPixels);
-}
+int TfrmMain::scaled(int designPixels) const { return DesignSize::Scaled(this, designPixels); }
 
 // The controls sit in layouts that keep the drawn arrangement: margins and gaps are the
 // drawn ones scaled to the screen, and each control is at least its drawn size and at
@@ -99,17 +83,9 @@ void TfrmMain::createComponents()
     // What a port error means, under the command area: a sentence or two of its own.
     StatusHint = new TPortHintLabel(central);
     column->addWidget(StatusHint);
-    m_port = std::make_unique<PosixComPort>();
-    ComPort = m_port.get();
     createStatusBar();
-    m_portEvents.push_back(ComPort->AfterOpen.Subscribe([this] { ComPortOpen(); }));
-    m_portEvents.push_back(ComPort->AfterClose.Subscribe([this] { ComPortClose(); }));
-    m_portLost = ComPort->ConnectionLost.Subscribe([this](const EComPort &error) { ComPortLost(error); });
     new TPortArrivals(*ComPort, this);
-    m_dataPacket = std::make_unique<TComDataPacket>();
-    ComDataPacket = m_dataPacket.get();
-    ComDataPacket->SetComPort(*ComPort);
-    ComDataPacket->Size = 100;
+    createCommandRows();
 
     connect(btnStartStop, &QToolButton::clicked, this, &TfrmMain::OpenClick);
     connect(btpPortSetting, &QToolButton::clicked, this, &TfrmMain::btnSettingsClick);
@@ -152,7 +128,7 @@ QFrame *TfrmMain::createTopPanel(QWidget *parent)
     btnStartStop = new QToolButton(Panel1);
     name(btnStartStop, "btnStartStop");
     btnStartStop->setFocusPolicy(Qt::NoFocus);
-    setPortCaption(QStringLiteral("Open"));
+    btnStartStop->setShortcut(PortKey);
     btnStartStop->setToolTip(withKey(QStringLiteral("Open or close the port"), PortKey));
     designSize->keep(btnStartStop, {105, 33});
     top->addWidget(btnStartStop);
@@ -217,8 +193,6 @@ QFrame *TfrmMain::createLowerPanel(QWidget *parent)
     // No completion: typing 1 with 100 in the history would otherwise send 100 on Enter.
     cbValues->setCompleter(nullptr);
     ValueLengthGuard::Install(cbValues);
-    cbValues->addItem(QStringLiteral("0"));
-    m_valueHistory = std::make_unique<ValueHistory>(cbValues);
     cbValues->setAccessibleName(QStringLiteral("Value"));
     Label2->setBuddy(cbValues);
     designSize->keep(cbValues, {145, 24});
@@ -256,7 +230,7 @@ void TfrmMain::createStatusBar()
     StatusText = new StatusLabel(area);
     name(StatusText, "StatusText");
     lines->addWidget(StatusText);
-    ConnectionStatus = new TConnectionStatus(*ComPort, area);
+    ConnectionStatus = new TConnectionStatus(area);
     lines->addWidget(ConnectionStatus);
     StatusBar->addWidget(area, 1);
 }
@@ -281,12 +255,9 @@ void TfrmMain::fitToScreen()
     PlaceWindow(*this, drawnAt, frame);
 }
 
-void TfrmMain::FormCreate()
+// The command list's rows, in the table's order, in the tab order after the address.
+void TfrmMain::createCommandRows()
 {
-    niAddress->setValue(Commands::DefaultNodeAddress);
-    cbValues->setCurrentIndex(0);
-    setWindowTitle(QString::fromUtf8(ApplicationTitle));
-    btnSend->setEnabled(false);
     // Tab enters and leaves the command list at its checked item, as the arrow keys move
     // within it: only the checked item takes the focus from Tab.
     connect(rgCommandItems, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
@@ -304,110 +275,12 @@ void TfrmMain::FormCreate()
         previous = item;
     }
     setTabOrder(previous, cbValues);
-    rgCommandItems->button(0)->setChecked(true);
-    niAddress->setFocus();
 }
 
-int TfrmMain::CommandIndex() const
-{
-    return rgCommandItems->checkedId();
-}
-
-void TfrmMain::OpenClick()
-{
-    try {
-        if (ComPort->Connected()) {
-            ComPort->Close();
-            setPortCaption(QStringLiteral("Open port"));
-            btnSend->setEnabled(false);
-            setStatus(QStringLiteral("Port closed well"));
-        } else {
-            ComPort->LoadSettings(Settings::ToolSettingsPath);
-            ComPort->Open();
-            setPortCaption(QStringLiteral("Close port"));
-            btnSend->setEnabled(true);
-            setStatus(QStringLiteral("Port opened well"));
-        }
-    } catch (const EComPort &e) {
-        showPortError(e);
-    } catch (...) {
-        setStatus(QStringLiteral("Error happened during opening the port, check settings"));
-    }
-}
-
-void TfrmMain::btnSettingsClick()
-{
-    try {
-        ComPort->LoadSettings(Settings::ToolSettingsPath);
-    } catch (...) {
-        QMessageBox::information(this, QString::fromUtf8(ApplicationTitle),
-                                 QStringLiteral("Cannot load port settings, use dialog box for set-up"));
-    }
-    // A signal closes the box and the dialog as if cancelled: the program is ending, and
-    // storing now would write whatever stood before as the user's choice.
-    if (QuitOnSignal::Received())
-        return;
-    // What the dialog or the store raises is not expected here: the default error box
-    // shows it, and after a failed dialog nothing is stored.
-    try {
-        const std::string portBefore = ComPort->Settings().Port;
-        const std::optional<TComSettings> chosen = RunSetupDialog(ComPort->Settings(), this);
-        if (QuitOnSignal::Received())
-            return;
-        // OK applies the choices as one update, the port first; Cancel applies nothing.
-        if (chosen)
-            ComPort->SetSettings(*chosen);
-        // The hint was on the port the last open tried; it does not hold for another one.
-        if (ComPort->Settings().Port != portBefore)
-            StatusHint->Clear();
-        ComPort->StoreSettings(Settings::ToolSettingsPath);
-    } catch (...) {
-        ErrorBox::ShowDefault(this);
-    }
-}
-
-// The port tells of opening and closing by whatever route, the setup dialog's reopening
-// included; Send follows, so it is never enabled on a closed port.
-void TfrmMain::ComPortOpen()
-{
-    setPortCaption(QStringLiteral("Stop"));
-    btnSend->setEnabled(true);
-}
-
-void TfrmMain::ComPortClose()
-{
-    setPortCaption(QStringLiteral("Start"));
-    btnSend->setEnabled(false);
-}
-
-void TfrmMain::ComPortLost(const EComPort &error)
-{
-    showPortError(error);
-}
-
-void TfrmMain::btnSendClick()
-{
-    try {
-        const int32_t value = Commands::StrToInt(QtText::ToUtf8(cbValues->currentText()));
-        const uint32_t address = niAddress->Value();
-        const char code = Commands::CommandCodes.at(static_cast<std::size_t>(CommandIndex()));
-        const std::string line = Commands::FormatCommandLine(address, code, value);
-        AddValueToHistory(cbValues->currentText());
-        // A line held by flow control blocks until its timeout; presses made meanwhile do
-        // not each start another.
-        m_sendPresses->RunBlocking([&] { ComPort->WriteCommandLine(line); });
-        setStatus(QStringLiteral("Command sent"));
-    } catch (const EOrvane &e) { // a value that is no number, or the port's failure
-        setStatus(QStringLiteral("Error: ") + QtText::ToQString(e.message()));
-    } catch (...) {
-        setStatus(QStringLiteral("Error happened"));
-    }
-}
-
-void TfrmMain::AddValueToHistory(const QString &text)
-{
-    m_valueHistory->Add(text);
-}
+int TfrmMain::CommandIndex() const { return rgCommandItems->checkedId(); }
+void TfrmMain::OpenClick() { m_behaviour->OpenClick(); }
+void TfrmMain::btnSettingsClick() { m_behaviour->btnSettingsClick(); }
+void TfrmMain::btnSendClick() { m_behaviour->btnSendClick(); }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
@@ -428,23 +301,50 @@ void TfrmMain::pressDefaultButton()
         btnSend->click();
 }
 
+void TfrmMain::ShowTitle(const std::string &title) { setWindowTitle(QtText::ToQString(title)); }
+
 // A new caption would drop the button's key (Qt makes a button's shortcut its caption's
 // mnemonic): it is given again with each.
-void TfrmMain::setPortCaption(const QString &caption)
+void TfrmMain::ShowPortCaption(const std::string &caption)
 {
-    btnStartStop->setText(caption);
+    btnStartStop->setText(QtText::ToQString(caption));
     btnStartStop->setShortcut(PortKey);
 }
 
-void TfrmMain::setStatus(const QString &text)
+void TfrmMain::EnableSend(bool enabled) { btnSend->setEnabled(enabled); }
+
+void TfrmMain::ShowStatus(const std::string &status, const std::string &hint)
 {
-    StatusHint->Clear();
-    StatusText->showStatus(text);
+    StatusHint->Show(QtText::ToQString(hint));
+    StatusText->showStatus(QtText::ToQString(status), StatusHint->text());
 }
 
-// The hint is shown under the command area and spoken with the status, in one breath.
-void TfrmMain::showPortError(const EComPort &error)
+void TfrmMain::ShowHint(const std::string &hint) { StatusHint->Show(QtText::ToQString(hint)); }
+
+void TfrmMain::ShowConnection(const std::string &shown, const std::string &whole)
 {
-    StatusHint->ShowFor(error, ComPort->Settings().Port);
-    StatusText->showStatus(QStringLiteral("Error: ") + QtText::ToQString(error.message()), StatusHint->text());
+    ConnectionStatus->Show(QtText::ToQString(shown), QtText::ToQString(whole));
 }
+
+std::string TfrmMain::ValueText() const { return QtText::ToUtf8(cbValues->currentText()); }
+void TfrmMain::SetValueText(const std::string &text) { cbValues->setCurrentText(QtText::ToQString(text)); }
+void TfrmMain::AppendValue(const std::string &text) { cbValues->addItem(QtText::ToQString(text)); }
+uint32_t TfrmMain::AddressValue() const { return niAddress->Value(); }
+void TfrmMain::SetAddressValue(uint32_t value) { niAddress->setValue(value); }
+int TfrmMain::CheckedCommand() const { return CommandIndex(); }
+void TfrmMain::CheckCommand(int row) { rgCommandItems->button(row)->setChecked(true); }
+
+std::optional<TComSettings> TfrmMain::RunSetupDialog(const TComSettings &current)
+{
+    return ::RunSetupDialog(current, this);
+}
+
+void TfrmMain::ShowInformation(const std::string &text) { ErrorBox::ShowInformation(this, QtText::ToQString(text)); }
+void TfrmMain::ShowError(const std::string &text) { ErrorBox::ShowError(this, QtText::ToQString(text)); }
+
+void TfrmMain::RunBlocking(const std::function<void()> &write)
+{
+    m_sendPresses->RunBlocking(write);
+}
+
+bool TfrmMain::Ending() const { return QuitOnSignal::Received(); }

@@ -2,12 +2,11 @@
 
 #include "StatusLabel.h" // complete, so callers can read the status text
 
-#include "Notification.h"
+#include "WindowView.h"
 
 #include <QMainWindow>
 
 #include <memory>
-#include <vector>
 
 class BlockedPressFilter;
 class DesignSize;
@@ -20,22 +19,22 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QVBoxLayout;
-class EComPort;
+class MainWindow;
 class PosixComPort;
-class TComDataPacket;
 class TConnectionStatus;
 class TPortHintLabel;
 class THexEdit;
-class ValueHistory;
 
 // The tool's only window: node address, command and value, the port buttons, Send and
-// a one-line status. Every user action is one handler here.
-class TfrmMain : public QMainWindow
+// a one-line status, drawn in Qt. What each action does is the core's MainWindow; the
+// window lays out its controls and forwards each event to it.
+class TfrmMain : public QMainWindow, private WindowView
 {
     Q_OBJECT
 
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    // The port outlives the window.
+    explicit TfrmMain(PosixComPort &port, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     QFrame *Panel1 = nullptr;
@@ -54,17 +53,16 @@ public:
     TPortHintLabel *StatusHint = nullptr;
     TConnectionStatus *ConnectionStatus = nullptr;
     PosixComPort *ComPort = nullptr;
-    TComDataPacket *ComDataPacket = nullptr;
 
     // Row of the checked command, -1 when none is.
     int CommandIndex() const;
 
     void OpenClick();
     void btnSettingsClick();
-    void ComPortOpen();
-    void ComPortClose();
-    void ComPortLost(const EComPort &error);
     void btnSendClick();
+
+    // The window's behaviour, for tests that bring it to a state.
+    MainWindow &Behaviour() { return *m_behaviour; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,22 +74,33 @@ private:
     void createStatusBar();
     void addGap(QVBoxLayout *column, int designPixels);
     void fitToScreen();
-    void FormCreate();
-    void AddValueToHistory(const QString &text);
+    void createCommandRows();
     void pressDefaultButton();
-    void setPortCaption(const QString &caption);
-    void setStatus(const QString &text);
-    void showPortError(const EComPort &error);
+
+    // WindowView: what the behaviour shows and asks.
+    void ShowTitle(const std::string &title) override;
+    void ShowPortCaption(const std::string &caption) override;
+    void EnableSend(bool enabled) override;
+    void ShowStatus(const std::string &status, const std::string &hint) override;
+    void ShowHint(const std::string &hint) override;
+    void ShowConnection(const std::string &shown, const std::string &whole) override;
+    std::string ValueText() const override;
+    void SetValueText(const std::string &text) override;
+    void AppendValue(const std::string &text) override;
+    uint32_t AddressValue() const override;
+    void SetAddressValue(uint32_t value) override;
+    int CheckedCommand() const override;
+    void CheckCommand(int row) override;
+    std::optional<TComSettings> RunSetupDialog(const TComSettings &current) override;
+    void ShowInformation(const std::string &text) override;
+    void ShowError(const std::string &text) override;
+    void RunBlocking(const std::function<void()> &write) override;
+    bool Ending() const override;
+
     int scaled(int designPixels) const;
 
     DesignSize *designSize = nullptr;
     BlockedPressFilter *m_sendPresses = nullptr;
-    std::unique_ptr<ValueHistory> m_valueHistory;
-    // Declared before the port, so the port goes first: it tells of its closing to the
-    // window's parts while they are still there.
-    std::unique_ptr<TComDataPacket> m_dataPacket;
-    std::unique_ptr<PosixComPort> m_port;
-    // The window's own following of the port, ended before the window's controls go.
-    std::vector<Notification<>::Subscription> m_portEvents;
-    Notification<const EComPort &>::Subscription m_portLost;
+    // Made once the controls are; it goes first, closing the port while they are there.
+    std::unique_ptr<MainWindow> m_behaviour;
 };

@@ -4,14 +4,11 @@
 
 class QWidget;
 
-// The application's default handler for exceptions a handler does not expect.
+// The window's message boxes, titled with the application's title: the default error box
+// (the text as the core's DefaultError words it) and the information box.
 namespace ErrorBox {
 
-// Call it inside a catch block: it shows the exception's message in an error box.
-void ShowDefault(QWidget *parent);
-
-// The message as the error box shows it: a full stop is added unless the text ends in
-// a character that sorts at or before it (")" and "." among them).
-QString Text(const QString &message);
+void ShowError(QWidget *parent, const QString &text);
+void ShowInformation(QWidget *parent, const QString &text);
 
 } // namespace ErrorBox

@@ -1,9 +1,5 @@
 #include "PortHintLabel.h"
 
-#include "EComPort.h"
-#include "PortTroubles.h"
-#include "QtText.h"
-
 #include <QResizeEvent>
 
 TPortHintLabel::TPortHintLabel(QWidget *parent) : QLabel(parent)
@@ -17,9 +13,8 @@ TPortHintLabel::TPortHintLabel(QWidget *parent) : QLabel(parent)
     hide();
 }
 
-void TPortHintLabel::ShowFor(const EComPort &error, const std::string &portName)
+void TPortHintLabel::Show(const QString &hint)
 {
-    const QString hint = error.errorCode() != 0 ? QtText::ToQString(PortErrorHint(error.errorCode(), portName)) : QString();
     setText(hint);
     fitHeight();
     setVisible(!hint.isEmpty());

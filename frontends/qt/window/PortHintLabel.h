@@ -2,10 +2,6 @@
 
 #include <QLabel>
 
-#include <string>
-
-class EComPort;
-
 // A plain word on a port error the status text reports (no permission, in use, not
 // plugged in), shown beside it; hidden while there is nothing to say.
 class TPortHintLabel : public QLabel
@@ -15,12 +11,14 @@ class TPortHintLabel : public QLabel
 public:
     explicit TPortHintLabel(QWidget *parent);
 
-    void ShowFor(const EComPort &error, const std::string &portName);
+    // An empty hint hides it.
+    void Show(const QString &hint);
     void Clear();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void showHint(const QString &hint);
     void fitHeight();
 };

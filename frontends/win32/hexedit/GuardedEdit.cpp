@@ -1,5 +1,7 @@
 #include "GuardedEdit.h"
 
+#include "EditedText.h"
+
 #include <commctrl.h>
 
 #include <optional>
@@ -9,7 +11,7 @@ namespace {
 constexpr UINT_PTR SubclassId = 0x4f52; // any number of ours, one per control
 
 // The clipboard's text, or nothing when it holds none.
-std::optional<std::wstring> ClipboardText(HWND owner)
+std::optional<std::wstring> ClipboardTextOf(HWND owner)
 {
     if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(owner))
         return std::nullopt;
@@ -48,11 +50,6 @@ bool ReadsOnly(UINT message)
     default:
         return false;
     }
-}
-
-bool Held(int key)
-{
-    return GetKeyState(key) < 0;
 }
 
 } // namespace
@@ -112,16 +109,29 @@ bool GuardedEdit::Intercept(UINT, WPARAM, LPARAM, LRESULT &)
     return false;
 }
 
+std::optional<bool> GuardedEdit::Admits(UINT, WPARAM &, LPARAM)
+{
+    return std::nullopt;
+}
+
+std::optional<std::wstring> GuardedEdit::ClipboardText() const
+{
+    return ClipboardTextOf(m_edit);
+}
+
 LRESULT GuardedEdit::route(UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
     if (Intercept(message, wParam, lParam, result))
         return result;
-    // An input method's character is typed as a key's is.
-    if ((message == WM_CHAR || message == WM_IME_CHAR) && wParam >= L' ' && wParam != 127)
-        wParam = m_rule.Typed(wchar_t(wParam));
-    if (!allowedBefore(message, wParam, lParam))
+    const std::optional<bool> admitted = m_restoring ? std::optional(true) : Admits(message, wParam, lParam);
+    if (!admitted.value_or(allowedBefore(message, wParam, lParam)))
         return message == WM_SETTEXT ? FALSE : 0;
+    std::wstring shown; // a text set as a whole is set as the rule shows it
+    if (message == WM_SETTEXT && !m_restoring && lParam) {
+        shown = m_rule.Shown(reinterpret_cast<const wchar_t *>(lParam));
+        lParam = LPARAM(shown.c_str());
+    }
     ++m_depth;
     result = Default(message, wParam, lParam);
     --m_depth;
@@ -132,35 +142,40 @@ LRESULT GuardedEdit::route(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+bool GuardedEdit::takes(std::wstring text) const
+{
+    return m_rule.Accepts(m_rule.Shown(std::move(text)));
+}
+
 bool GuardedEdit::acceptsInsert(std::wstring_view inserted) const
 {
     const std::wstring text = Text();
     const Selection sel = CurrentSelection();
-    std::wstring after = text.substr(0, size_t(sel.start));
-    after += inserted;
-    after += text.substr(size_t(sel.start + sel.length));
-    return m_rule.Accepts(after);
+    return takes(EditedText::Inserted(std::wstring_view(text), sel.start, sel.length, inserted));
 }
 
-// What Backspace (backward) or Delete (forward) would leave: the selection, or one
-// character beside the caret.
-bool GuardedEdit::acceptsRemoval(bool forward) const
+bool GuardedEdit::acceptsPaste() const
 {
-    std::wstring text = Text();
+    const std::optional<std::wstring> pasted = ClipboardText();
+    return !pasted || acceptsInsert(*pasted);
+}
+
+bool GuardedEdit::acceptsCut() const
+{
+    const std::wstring text = Text();
     const Selection sel = CurrentSelection();
-    if (sel.length > 0)
-        text.erase(size_t(sel.start), size_t(sel.length));
-    else if (forward && size_t(sel.start) < text.size())
-        text.erase(size_t(sel.start), 1);
-    else if (!forward && sel.start > 0)
-        text.erase(size_t(sel.start - 1), 1);
-    return m_rule.Accepts(text);
+    return takes(EditedText::SelectionRemoved(std::wstring_view(text), sel.start, sel.length));
 }
 
 bool GuardedEdit::allowedBefore(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_restoring)
         return true;
+    const auto removal = [this](auto edited) {
+        const std::wstring text = Text();
+        const Selection sel = CurrentSelection();
+        return takes(edited(std::wstring_view(text), sel.start, sel.length));
+    };
     switch (message) {
     case WM_IME_CHAR:
         return wParam >= L' ' && wParam != 127 && acceptsInsert(std::wstring(1, wchar_t(wParam)));
@@ -170,14 +185,12 @@ bool GuardedEdit::allowedBefore(UINT message, WPARAM wParam, LPARAM lParam)
         case 1:  // Ctrl+A selects all
         case 26: // Ctrl+Z undoes, judged by what it leaves
             return true;
-        case 22: { // Ctrl+V
-            const std::optional<std::wstring> pasted = ClipboardText(m_edit);
-            return !pasted || acceptsInsert(*pasted);
-        }
+        case 22: // Ctrl+V
+            return acceptsPaste();
         case 24: // Ctrl+X
-            return acceptsRemoval(true);
+            return acceptsCut();
         case 8:
-            return acceptsRemoval(false);
+            return removal(EditedText::Backspaced<wchar_t>);
         default:
             // Other control characters insert nothing a rule could want (127 is what
             // Ctrl+Backspace types: a box, not a deletion).
@@ -185,24 +198,22 @@ bool GuardedEdit::allowedBefore(UINT message, WPARAM wParam, LPARAM lParam)
                 return false;
             return acceptsInsert(std::wstring(1, wchar_t(wParam)));
         }
-    case WM_PASTE: {
-        const std::optional<std::wstring> pasted = ClipboardText(m_edit);
-        return !pasted || acceptsInsert(*pasted);
-    }
+    case WM_PASTE:
+        return acceptsPaste();
     case WM_CUT:
     case WM_CLEAR:
-        return CurrentSelection().length == 0 || acceptsRemoval(true);
+        return acceptsCut();
     case EM_REPLACESEL:
         return acceptsInsert(lParam ? reinterpret_cast<const wchar_t *>(lParam) : L"");
     case WM_SETTEXT:
-        return m_rule.Accepts(lParam ? reinterpret_cast<const wchar_t *>(lParam) : L"");
+        return takes(lParam ? reinterpret_cast<const wchar_t *>(lParam) : L"");
     case WM_KEYDOWN:
-        if (wParam == VK_INSERT && Held(VK_SHIFT) && !Held(VK_CONTROL)) {
-            const std::optional<std::wstring> pasted = ClipboardText(m_edit);
-            return !pasted || acceptsInsert(*pasted);
-        }
-        if (wParam == VK_DELETE && !Held(VK_CONTROL)) // Shift+Delete cuts, Delete deletes
-            return acceptsRemoval(true);
+        if (wParam == VK_INSERT && Held(VK_SHIFT) && !Held(VK_CONTROL))
+            return acceptsPaste();
+        if (wParam == VK_DELETE && Held(VK_SHIFT)) // Shift+Delete cuts
+            return acceptsCut();
+        if (wParam == VK_DELETE && !Held(VK_CONTROL))
+            return removal(EditedText::Deleted<wchar_t>);
         return true;
     default:
         return true;
@@ -229,7 +240,15 @@ void GuardedEdit::judge()
         m_accepted = std::move(now); // the caret moved: where a refused edit returns to
         return;
     }
-    if (m_rule.Accepts(now.text)) {
+    std::wstring shown = m_rule.Shown(now.text);
+    if (m_rule.Accepts(shown)) {
+        if (shown != now.text) { // taken as the rule shows it, caret and selection kept
+            m_restoring = m_judging = true;
+            DefSubclassProc(m_edit, WM_SETTEXT, 0, LPARAM(shown.c_str()));
+            DefSubclassProc(m_edit, EM_SETSEL, now.selStart, now.selEnd);
+            m_restoring = m_judging = false;
+            now.text = std::move(shown);
+        }
         m_accepted = std::move(now);
         return;
     }

@@ -1,19 +1,19 @@
 #include "SetupDialog.h"
 
-#include "AsciiText.h"
 #include "SettingsRecord.h"
+#include "SetupChoices.h"
 #include "UiFont.h"
 #include "WideText.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string_view>
 
 using Settings::Choice;
+using SetupChoices::ListOrder;
 
 namespace {
 
@@ -25,21 +25,6 @@ enum ControlId {
     IdFirstLabel = 220,
 };
 
-// The lists under the port, in the dialog's order.
-constexpr Choice DialogOrder[] = {Choice::BaudRate, Choice::DataBits, Choice::StopBits, Choice::Parity,
-                                  Choice::FlowControl};
-
-const wchar_t *const SuggestedRates[] = {L"230400", L"250000", L"460800", L"500000", L"921600",
-                                         L"1000000", L"2000000", L"3000000"};
-
-std::wstring Trimmed(std::wstring text)
-{
-    const size_t first = text.find_first_not_of(L" \t");
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L" \t") - first + 1);
-}
-
 std::wstring WindowText(HWND window)
 {
     std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -47,16 +32,16 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
-bool SameIgnoringCase(const std::wstring &a, const std::wstring &b)
+std::string WindowTextUtf8(HWND window)
 {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
+    return WideText::ToUtf8(WindowText(window));
 }
 
 class TComSetupFrm
 {
 public:
     TComSetupFrm(const TComSettings &current, const PortLister &listPorts)
-        : m_current(current), m_listPorts(listPorts)
+        : m_current(current), m_ports(listPorts, current.Port) // read before the dialog is built
     {
     }
 
@@ -68,20 +53,18 @@ private:
     void create();
     void layout(bool centre);
     HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id);
-    void fillPorts(const std::wstring &shown);
-    std::wstring portName() const;
-    std::optional<int32_t> customRate() const;
-    bool customChosen() const;
+    void fillPorts();
+    void showPort(const std::string &name);
+    int baudRow() const;
     void followBaudRate();
     TComSettings chosen() const;
 
     TComSettings m_current;
-    const PortLister &m_listPorts;
-    std::vector<PortListing> m_ports;
+    PortChoices m_ports;
     HWND m_dialog = nullptr;
     std::unique_ptr<UiFont> m_font;
     HWND m_group = nullptr, m_port = nullptr, m_customRate = nullptr, m_ok = nullptr, m_cancel = nullptr;
-    HWND m_choices[std::size(DialogOrder)]{};
+    HWND m_choices[ListOrder.size()]{}; // in ListOrder
     std::vector<HWND> m_labels; // in the rows' order: port, baud rate, custom rate, the rest
     TComSettings m_chosen;
 };
@@ -102,27 +85,27 @@ void TComSetupFrm::create()
     };
     label(Settings::PortLabel);
     m_port = control(WC_COMBOBOXW, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdPort);
-    fillPorts({});
-    for (size_t i = 0; i < std::size(DialogOrder); ++i) {
-        const Settings::ChoiceKey &key = Settings::KeyOf(DialogOrder[i]);
+    fillPorts();
+    SendMessageW(m_port, CB_SETCURSEL, WPARAM(m_ports.StartRow()), 0);
+    for (size_t i = 0; i < ListOrder.size(); ++i) {
+        const Settings::ChoiceKey &key = Settings::KeyOf(ListOrder[i]);
         label(key.label);
         HWND list = control(WC_COMBOBOXW, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWNLIST,
                             IdFirstChoice + int(i));
         for (const std::string &text : key.texts)
             SendMessageW(list, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(text).c_str()));
-        SendMessageW(list, CB_SETCURSEL, WPARAM(Settings::ChoiceIndex(m_current, DialogOrder[i])), 0);
+        SendMessageW(list, CB_SETCURSEL, WPARAM(SetupChoices::StartRow(m_current, ListOrder[i])), 0);
         m_choices[i] = list;
-        if (DialogOrder[i] == Choice::BaudRate) {
+        if (ListOrder[i] == Choice::BaudRate) {
             label("Custom rate");
             m_customRate = control(WC_COMBOBOXW, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN, IdCustomRate);
-            for (const wchar_t *rate : SuggestedRates)
-                SendMessageW(m_customRate, CB_ADDSTRING, 0, LPARAM(rate));
+            for (const std::string &rate : SetupChoices::SuggestedRates())
+                SendMessageW(m_customRate, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(rate).c_str()));
             COMBOBOXINFO info{};
             info.cbSize = sizeof info;
             if (GetComboBoxInfo(m_customRate, &info)) // digits only as typed
                 SetWindowLongW(info.hwndItem, GWL_STYLE, GetWindowLongW(info.hwndItem, GWL_STYLE) | ES_NUMBER);
-            if (m_current.CustomBaudRate > 0)
-                SetWindowTextW(m_customRate, std::to_wstring(m_current.CustomBaudRate).c_str());
+            SetWindowTextW(m_customRate, WideText::FromUtf8(SetupChoices::RateFieldText(m_current)).c_str());
         }
     }
     m_ok = control(WC_BUTTONW, L"OK", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IDOK);
@@ -130,73 +113,43 @@ void TComSetupFrm::create()
     followBaudRate();
 }
 
-// The ports as listed, with the stored one kept (and marked) when it is not there; the box
-// shows the row of the port given, or the text given as typed.
-void TComSetupFrm::fillPorts(const std::wstring &shown)
+// One text a row, as PortRows words it.
+void TComSetupFrm::fillPorts()
 {
-    const bool storedListed = std::any_of(m_ports.begin(), m_ports.end(), [this](const PortListing &p) {
-        return AsciiText::EqualsIgnoringCase(p.name, m_current.Port);
-    });
-    if (!storedListed && !AsciiText::Trimmed(m_current.Port).empty())
-        m_ports.insert(m_ports.begin(), PortListing{m_current.Port, {}, false});
     SendMessageW(m_port, CB_RESETCONTENT, 0, 0);
-    for (const PortListing &port : m_ports)
-        SendMessageW(m_port, CB_ADDSTRING, 0, LPARAM(PortRowText(port).c_str()));
-    int row = -1;
-    for (size_t i = 0; i < m_ports.size() && shown.empty(); ++i)
-        if (AsciiText::EqualsIgnoringCase(m_ports[i].name, m_current.Port))
-            row = int(i);
+    for (const PortListing &port : m_ports.Rows())
+        SendMessageW(m_port, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(PortRows::RowText(port)).c_str()));
+}
+
+// The box shows a port by its row, or else as its name typed.
+void TComSetupFrm::showPort(const std::string &name)
+{
+    const int row = PortRows::RowOf(m_ports.Rows(), name);
     if (row >= 0)
         SendMessageW(m_port, CB_SETCURSEL, WPARAM(row), 0);
     else
-        SetWindowTextW(m_port, shown.c_str());
+        SetWindowTextW(m_port, WideText::FromUtf8(name).c_str());
 }
 
-std::wstring TComSetupFrm::portName() const
+int TComSetupFrm::baudRow() const
 {
-    const std::wstring text = Trimmed(WindowText(m_port));
-    for (const PortListing &port : m_ports)
-        if (SameIgnoringCase(text, PortRowText(port)))
-            return WideText::FromUtf8(port.name);
-    return text;
+    return int(SendMessageW(m_choices[0], CB_GETCURSEL, 0, 0));
 }
 
-std::optional<int32_t> TComSetupFrm::customRate() const
-{
-    const std::wstring text = Trimmed(WindowText(m_customRate));
-    if (text.empty() || text.size() > 10 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
-        return std::nullopt;
-    const long long rate = std::stoll(text);
-    if (rate <= 0 || rate > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return int32_t(rate);
-}
-
-bool TComSetupFrm::customChosen() const
-{
-    return SendMessageW(m_choices[0], CB_GETCURSEL, 0, 0) == brCustom;
-}
-
-// The rate takes input only for "Custom", and OK waits for a rate there.
 void TComSetupFrm::followBaudRate()
 {
-    EnableWindow(m_customRate, customChosen());
-    EnableWindow(m_ok, !customChosen() || customRate().has_value());
+    EnableWindow(m_customRate, SetupChoices::RateFieldTakesInput(baudRow()));
+    EnableWindow(m_ok, SetupChoices::OkAllowed(baudRow(), WindowTextUtf8(m_customRate)));
 }
 
 TComSettings TComSetupFrm::chosen() const
 {
-    TComSettings s = m_current;
-    s.Port = WideText::ToUtf8(portName());
-    for (const Settings::ChoiceKey &key : Settings::ChoiceKeys()) {
-        const size_t at = size_t(std::find(std::begin(DialogOrder), std::end(DialogOrder), key.choice) - DialogOrder);
-        const LRESULT index = SendMessageW(m_choices[at], CB_GETCURSEL, 0, 0);
-        if (index >= 0) // nothing selected keeps the setting as it was
-            Settings::SetChoiceIndex(s, key.choice, int(index));
-    }
-    if (customChosen())
-        s.CustomBaudRate = customRate().value_or(m_current.CustomBaudRate);
-    return s;
+    SetupChoices::Answers answers;
+    answers.port = m_ports.NameShown(WindowTextUtf8(m_port));
+    for (size_t i = 0; i < ListOrder.size(); ++i)
+        answers.rows[i] = int(SendMessageW(m_choices[i], CB_GETCURSEL, 0, 0));
+    answers.rateText = WindowTextUtf8(m_customRate);
+    return SetupChoices::Chosen(m_current, answers);
 }
 
 // Label and list side by side in the group, the buttons under it at the right; sizes from
@@ -215,8 +168,8 @@ void TComSetupFrm::layout(bool centre)
         labelWidth = std::max(labelWidth, f.TextWidth(WindowText(label)));
     const int arrow = UiFont::MetricAt(SM_CXVSCROLL, f.Dpi());
     int fieldWidth = f.Pixels96(160), portRowsWidth = 0;
-    for (const PortListing &port : m_ports)
-        portRowsWidth = std::max(portRowsWidth, f.TextWidth(PortRowText(port)) + arrow + pad);
+    for (const PortListing &port : m_ports.Rows())
+        portRowsWidth = std::max(portRowsWidth, f.TextWidth(WideText::FromUtf8(PortRows::RowText(port))) + arrow + pad);
     fieldWidth = std::max(fieldWidth, std::min(portRowsWidth, f.Pixels96(360)));
     for (const Settings::ChoiceKey &key : Settings::ChoiceKeys())
         for (const std::string &text : key.texts)
@@ -224,7 +177,7 @@ void TComSetupFrm::layout(bool centre)
     SendMessageW(m_port, CB_SETDROPPEDWIDTH, WPARAM(std::max(portRowsWidth, fieldWidth)), 0);
 
     std::vector<HWND> fields{m_port, m_choices[0], m_customRate};
-    for (size_t i = 1; i < std::size(DialogOrder); ++i)
+    for (size_t i = 1; i < ListOrder.size(); ++i)
         fields.push_back(m_choices[i]);
     const int listHeight = 10 * f.LineHeight();
     RECT field;
@@ -304,13 +257,9 @@ INT_PTR TComSetupFrm::handle(UINT message, WPARAM wParam, LPARAM)
             return TRUE;
         case IdPort:
             if (HIWORD(wParam) == CBN_DROPDOWN) { // an adapter plugged in meanwhile is there
-                const std::wstring shown = WindowText(m_port);
-                try {
-                    m_ports = m_listPorts();
-                } catch (...) {
-                    return TRUE; // the list as it was read when the dialog opened
-                }
-                fillPorts(shown);
+                const std::string name = m_ports.Reread(WindowTextUtf8(m_port));
+                fillPorts();
+                showPort(name);
             }
             return TRUE;
         case IdCustomRate:
@@ -319,7 +268,8 @@ INT_PTR TComSetupFrm::handle(UINT message, WPARAM wParam, LPARAM)
                 // A choice from the list is in the field only once this message is done.
                 if (HIWORD(wParam) == CBN_SELCHANGE && LOWORD(wParam) == IdCustomRate) {
                     const LRESULT row = SendMessageW(m_customRate, CB_GETCURSEL, 0, 0);
-                    SetWindowTextW(m_customRate, SuggestedRates[row >= 0 ? row : 0]);
+                    const std::vector<std::string> &rates = SetupChoices::SuggestedRates();
+                    SetWindowTextW(m_customRate, WideText::FromUtf8(rates[row >= 0 ? size_t(row) : 0]).c_str());
                 }
                 followBaudRate();
             }
@@ -334,8 +284,6 @@ INT_PTR TComSetupFrm::handle(UINT message, WPARAM wParam, LPARAM)
 
 bool TComSetupFrm::Run(HWND owner, TComSettings &chosen)
 {
-    // Read before the dialog is built: a list that cannot be read means no dialog.
-    m_ports = m_listPorts();
     // A template with no controls (style, extended style, count, position and size, then
     // no menu, the default class and the title): they are made and laid out from the font
     // at WM_INITDIALOG.
@@ -357,20 +305,6 @@ bool TComSetupFrm::Run(HWND owner, TComSettings &chosen)
 }
 
 } // namespace
-
-std::wstring PortRowText(const PortListing &port)
-{
-    const std::wstring name = WideText::FromUtf8(port.name);
-    std::wstring description = WideText::FromUtf8(port.description);
-    if (!port.present)
-        description = description.empty() ? L"not present" : description + L", not present";
-    if (description.empty())
-        return name;
-    // "USB Serial Port (COM7)" names its port already.
-    if (description.find(L"(" + name + L")") != std::wstring::npos)
-        return description;
-    return name + L" (" + description + L")";
-}
 
 bool RunSetupDialog(HWND owner, const TComSettings &current, const PortLister &listPorts, TComSettings &chosen)
 {

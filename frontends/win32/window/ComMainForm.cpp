@@ -1,20 +1,19 @@
 #include "ComMainForm.h"
 
 #include "ApplicationTitle.h"
-#include "CommandLine.h"
 #include "CommandTable.h"
-#include "ConnectionText.h"
+#include "ValueConversion.h"
 #include "ErrorBox.h"
 #include "HexEdit.h"
 #include "MainLayout.h"
+#include "MainWindow.h"
+#include "PortNaming.h"
 #include "PortTroubles.h"
 #include "SendPresses.h"
-#include "SettingsPath.h"
 #include "SpeedButton.h"
 #include "StatusArea.h"
 #include "TextWrap.h"
 #include "UiFont.h"
-#include "ValueConversion.h"
 #include "WideText.h"
 #include "WindowPlacement.h"
 
@@ -22,6 +21,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 
@@ -34,7 +34,15 @@ constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
 enum KeyCommand { KeyPort = 1001, KeySettings = 1002, KeyQuit = 1003 };
 
 // Every caption the port button takes; it is as wide as the longest, so it never jumps.
-const wchar_t *const PortCaptions[] = {L"Open", L"Close port", L"Open port", L"Start", L"Stop"};
+const std::vector<const wchar_t *> PortCaptions = [] {
+    static std::vector<std::wstring> wide;
+    std::vector<const wchar_t *> captions;
+    for (const char *caption : MainWindow::PortCaptions())
+        wide.push_back(WideText::FromUtf8(caption));
+    for (const std::wstring &caption : wide)
+        captions.push_back(caption.c_str());
+    return captions;
+}();
 
 // The value box holds what a value can be, and refuses a longer text whole.
 class ValueLength : public GuardedEdit::Rule
@@ -58,9 +66,12 @@ SIZE Extent(const RECT &r)
     return {r.right - r.left, r.bottom - r.top};
 }
 
+// Moved without drawing: the layout redraws the window and its controls once, when done.
+constexpr UINT PlaceFlags = SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS;
+
 void Place(HWND window, const RECT &r)
 {
-    MoveWindow(window, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    SetWindowPos(window, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, PlaceFlags);
 }
 
 } // namespace
@@ -80,25 +91,23 @@ TfrmMain::TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts)
         return RegisterClassExW(&cls);
     }();
     (void)registered;
-    CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, ApplicationTitle, WindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                    CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
+    CreateWindowExW(WS_EX_CONTROLPARENT, ClassName, WideText::FromUtf8(ApplicationTitle).c_str(), WindowStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, this);
     createComponents();
-    FormCreate();
+    m_sendPresses = std::make_unique<SendPresses>(m_window, btnSend);
+    m_behaviour = std::make_unique<MainWindow>(static_cast<WindowView &>(*this), port,
+                                               PortAdvice{PortTroubleFor, ShortPortName});
+    // The address field has the focus, its text selected, as on entering it from the keyboard.
+    SetFocus(niAddress->Handle());
+    SendMessageW(niAddress->Handle(), EM_SETSEL, 0, -1);
+    m_focusWhenInactive = niAddress->Handle();
     placeAtStart();
 }
 
 TfrmMain::~TfrmMain()
 {
-    // The port would tell us of its closing after our controls are gone: stop listening first.
-    m_opened.Cancel();
-    m_closed.Cancel();
-    m_lineChanged.Cancel();
-    m_lost.Cancel();
-    try {
-        m_port.Close();
-    } catch (const EComPort &) {
-        // closed all the same; the window is going away
-    }
+    // The behaviour stops following the port and closes it while the controls are here.
+    m_behaviour.reset();
     if (IsWindow(m_window))
         DestroyWindow(m_window);
     if (m_keys)
@@ -120,7 +129,6 @@ void TfrmMain::createComponents()
     btnStartStop = control(WC_BUTTONW, L"", BS_PUSHBUTTON, IdStartStop);
     SpeedButton::Attach(btpPortSetting);
     SpeedButton::Attach(btnStartStop);
-    setPortCaption(L"Open");
 
     Label1 = control(WC_STATICW, L"Node Address", SS_LEFT | SS_NOPREFIX, IdAddressLabel);
     niAddress = std::make_unique<THexEdit>(
@@ -143,7 +151,6 @@ void TfrmMain::createComponents()
     GetComboBoxInfo(cbValues, &info);
     m_valueRule = std::make_unique<ValueLength>();
     m_valueEdit = std::make_unique<GuardedEdit>(info.hwndItem, *m_valueRule);
-    SendMessageW(cbValues, CB_ADDSTRING, 0, LPARAM(L"0"));
 
     btnSend = control(WC_BUTTONW, L"Send", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IdSend);
 
@@ -151,11 +158,6 @@ void TfrmMain::createComponents()
     StatusHint = control(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, IdHint);
     ShowWindow(StatusHint, SW_HIDE);
     m_status = std::make_unique<StatusArea>(m_window, IdStatusBar, IdStatusText, IdConnection);
-
-    m_opened = m_port.AfterOpen.Subscribe([this] { ComPortOpen(); });
-    m_closed = m_port.AfterClose.Subscribe([this] { ComPortClose(); });
-    m_lineChanged = m_port.LineChanged.Subscribe([this] { showConnection(); });
-    m_lost = m_port.ConnectionLost.Subscribe([this](const EComPort &error) { ComPortLost(error); });
 
     ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', KeyPort},
                     {FCONTROL | FVIRTKEY, 'P', KeySettings},
@@ -181,22 +183,6 @@ void TfrmMain::createComponents()
     applyFont(UiFont::DpiOf(m_window));
 }
 
-void TfrmMain::FormCreate()
-{
-    niAddress->setValue(Commands::DefaultNodeAddress);
-    SendMessageW(cbValues, CB_SETCURSEL, 0, 0);
-    m_valueEdit->Accept();
-    SetWindowTextW(m_window, ApplicationTitle);
-    EnableWindow(btnSend, FALSE);
-    SendMessageW(rgCommandItems[0], BM_SETCHECK, BST_CHECKED, 0);
-    followCommandFocus();
-    m_sendPresses = std::make_unique<SendPresses>(m_window, btnSend);
-    // The address field has the focus, its text selected, as on entering it from the keyboard.
-    SetFocus(niAddress->Handle());
-    SendMessageW(niAddress->Handle(), EM_SETSEL, 0, -1);
-    m_focusWhenInactive = niAddress->Handle();
-}
-
 int TfrmMain::CommandIndex() const
 {
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
@@ -216,6 +202,7 @@ void TfrmMain::followCommandFocus()
     }
 }
 
+// The font for a DPI on every control; the caller lays the window out in it.
 void TfrmMain::applyFont(UINT dpi)
 {
     auto font = std::make_unique<UiFont>(dpi);
@@ -223,16 +210,12 @@ void TfrmMain::applyFont(UINT dpi)
         SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
     m_status->SetFont(*font);
     m_font = std::move(font); // the old font goes once no control uses it
-    relayout();
+    m_laidOut = {};
 }
 
-// What each control needs in the font, the drawn sizes as the least, then where it goes.
-void TfrmMain::relayout()
+// What each control needs in the font, the drawn sizes as the least.
+MainLayout::Needs TfrmMain::layoutNeeds() const
 {
-    // A minimized window has no client area: laying it out would grow it and move it onto
-    // the desktop. Restoring it lays it out again (WM_SIZE).
-    if (IsIconic(m_window))
-        return;
     const UiFont &f = *m_font;
     auto button = [&f](std::vector<const wchar_t *> captions, int designWidth, int designHeight) {
         int text = 0;
@@ -264,20 +247,33 @@ void TfrmMain::relayout()
     n.valuesHeight = combo.bottom - combo.top;
     n.valuesMinWidth = std::max(f.Design(145), f.TextWidth(L"-2147483648") + UiFont::MetricAt(SM_CXVSCROLL, f.Dpi()) + f.Pixels96(8));
     n.send = button({L"Send"}, 107, 33);
-    n.hintHeight = [this, &f](int width) {
+    const UiFont *font = m_font.get();
+    n.hintHeight = [this, font](int width) {
         if (m_hint.empty())
             return 0;
-        const auto lines = TextWrap::Lines(m_hint, width - 2 * f.Pixels96(4), [&f](std::wstring_view t) { return f.TextWidth(t); });
-        return int(lines.size()) * f.LineHeight() + 2 * f.Pixels96(2);
+        const auto lines = TextWrap::Lines(m_hint, width - 2 * font->Pixels96(4), [font](std::wstring_view t) { return font->TextWidth(t); });
+        return int(lines.size()) * font->LineHeight() + 2 * font->Pixels96(2);
     };
     n.statusHeight = [this](int width) { return m_status->Fit(width); };
+    return n;
+}
 
+// Where each control goes in the client area as it is, or the window first grows to what
+// the text needs (a hint, a longer status).
+void TfrmMain::relayout()
+{
+    // A minimized window has no client area: laying it out would grow it and move it onto
+    // the desktop. Restoring it lays it out again (WM_SIZE).
+    if (IsIconic(m_window)) {
+        m_laidOut = {};
+        return;
+    }
     RECT client;
     GetClientRect(m_window, &client);
-    const MainLayout l = MainLayout::For(f, n, Extent(client));
+    const MainLayout l = MainLayout::For(*m_font, layoutNeeds(), Extent(client));
     if (l.status.bottom > client.bottom || l.status.right > client.right) {
-        // The window grows to what the text needs (a hint, a longer status), on the screen.
-        RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
+        // The window grows, on the screen.
+        RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, m_font->Dpi());
         RECT now;
         GetWindowRect(m_window, &now);
         const SIZE size = Extent(frame);
@@ -287,6 +283,12 @@ void TfrmMain::relayout()
         SetWindowPos(m_window, nullptr, x, y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
         return; // WM_SIZE lays out again, in the new size
     }
+    place(l);
+}
+
+void TfrmMain::place(const MainLayout &l)
+{
+    const UiFont &f = *m_font;
     Place(btpPortSetting, l.portSettings);
     Place(btnStartStop, l.startStop);
     Place(Label1, l.addressLabel);
@@ -295,51 +297,66 @@ void TfrmMain::relayout()
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
         Place(rgCommandItems[row], l.commandItems[row]);
     Place(Label2, l.valueLabel);
-    MoveWindow(cbValues, l.values.left, l.values.top, l.values.right - l.values.left, 9 * f.LineHeight() + n.valuesHeight, TRUE);
+    // The combo box's window is its field and the dropped list under it.
+    Place(cbValues, {l.values.left, l.values.top, l.values.right, l.values.bottom + 9 * f.LineHeight()});
     Place(btnSend, l.send);
     if (!m_hint.empty()) {
         const int inner = l.hint.right - l.hint.left - 2 * f.Pixels96(4);
         const auto lines = TextWrap::Lines(m_hint, inner, [&f](std::wstring_view t) { return f.TextWidth(t); });
         SetWindowTextW(StatusHint, TextWrap::Joined(lines).c_str());
-        MoveWindow(StatusHint, l.hint.left + f.Pixels96(4), l.hint.top + f.Pixels96(2), inner,
-                   l.hint.bottom - l.hint.top - 2 * f.Pixels96(2), TRUE);
+        Place(StatusHint, {l.hint.left + f.Pixels96(4), l.hint.top + f.Pixels96(2), l.hint.left + f.Pixels96(4) + inner,
+                           l.hint.bottom - f.Pixels96(2)});
     }
     ShowWindow(StatusHint, m_hint.empty() ? SW_HIDE : SW_SHOWNA);
     m_status->Place(l.status.left, l.status.top, l.status.right - l.status.left, l.status.bottom - l.status.top);
     m_minimum = l.minimum;
     m_topPanel = l.topPanel;
     m_lowerPanel = l.lowerPanel;
-    InvalidateRect(m_window, nullptr, TRUE);
+    m_laidOut = {l.status.right, l.status.bottom};
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The window was drawn as 343 x 480 at (302, 329) at 120 dpi; the client area is laid out
-// from the font, and the frame goes there when the whole of it is on the screen, else in
-// the middle of the screen.
+// from the font, larger where the text needs it, and the frame goes there when the whole of
+// it is on the screen, else in the middle of the screen. Laid out once, before it is shown:
+// the WM_SIZE of the move and of the first show find it laid out at that size.
 void TfrmMain::placeAtStart()
 {
     const UiFont &f = *m_font;
-    RECT client;
-    GetClientRect(m_window, &client);
-    relayout();
-    // The layout's size for the drawn client area.
-    RECT frame = UiFont::FrameFor({0, 0, f.Design(337), f.Design(446)}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
-    SetWindowPos(m_window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    relayout(); // grows it where the text needs more
-    RECT now;
-    GetWindowRect(m_window, &now);
+    const MainLayout l = MainLayout::For(f, layoutNeeds(), {f.Design(337), f.Design(446)});
+    place(l);
+    const RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
     const POINT drawn{f.Design(302), f.Design(329)};
-    const POINT at = WindowPosition(WorkAreaAt(drawn), drawn, Extent(now));
-    SetWindowPos(m_window, nullptr, at.x, at.y, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+    const POINT at = WindowPosition(WorkAreaAt(drawn), drawn, Extent(frame));
+    SetWindowPos(m_window, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool TfrmMain::PreTranslate(MSG &msg)
 {
+    if (valueListKey(msg))
+        return true;
     if (m_sendPresses->Drops(msg))
         return true;
     if (TranslateAcceleratorW(m_window, m_keys, &msg))
         return true;
     return IsDialogMessageW(m_window, &msg) != FALSE;
+}
+
+// The value box's open list is worked by keys as a combo box's is on its own: Enter takes
+// the value it shows and closes the list, Escape closes it; neither is a press of Send.
+// The dialog keys would take both first (Enter for Send), and the list would stay open.
+bool TfrmMain::valueListKey(const MSG &msg)
+{
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
+        return false;
+    if (msg.message == WM_KEYUP) // the release of a key that closed the list
+        return std::exchange(m_listKeyDown, false);
+    if (!SendMessageW(cbValues, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    SendMessageW(cbValues, WM_KEYDOWN, msg.wParam, msg.lParam);
+    m_listKeyDown = true;
+    return true;
 }
 
 LRESULT CALLBACK TfrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -402,10 +419,15 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
             SetFocus(m_focusWhenInactive && IsWindow(m_focusWhenInactive) ? m_focusWhenInactive : niAddress->Handle());
         }
         return 0;
-    case WM_SIZE:
-        if (wParam != SIZE_MINIMIZED)
+    case WM_SIZE: {
+        // Laid out at this size already (the start's move, the first show): nothing moves.
+        RECT client;
+        GetClientRect(m_window, &client);
+        const SIZE size = Extent(client);
+        if (wParam != SIZE_MINIMIZED && (size.cx != m_laidOut.cx || size.cy != m_laidOut.cy))
             relayout();
         return 0;
+    }
     case WM_GETMINMAXINFO:
         if (m_font && m_minimum.cx > 0) {
             // No smaller than the controls and their text need.
@@ -418,9 +440,10 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Moved to a monitor of another DPI: the font and every size follow, at the place
         // Windows suggests.
         const RECT *suggested = reinterpret_cast<const RECT *>(lParam);
+        applyFont(HIWORD(wParam));
         SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        applyFont(HIWORD(wParam));
+        relayout(); // where the size stayed, no WM_SIZE came
         return 0;
     }
     case WM_PAINT: {
@@ -449,150 +472,91 @@ void TfrmMain::paintPanels(HDC dc) const
     DrawEdge(dc, &lower, BDR_RAISEDINNER, BF_RECT);
 }
 
-void TfrmMain::OpenClick()
+void TfrmMain::OpenClick() { m_behaviour->OpenClick(); }
+void TfrmMain::btnSettingsClick() { m_behaviour->btnSettingsClick(); }
+void TfrmMain::btnSendClick() { m_behaviour->btnSendClick(); }
+void TfrmMain::setStatus(const std::wstring &text) { m_behaviour->ShowStatus(WideText::ToUtf8(text)); }
+void TfrmMain::showPortError(const EComPort &error) { m_behaviour->ShowPortError(error); }
+void TfrmMain::ShowTitle(const std::string &title) { SetWindowTextW(m_window, WideText::FromUtf8(title).c_str()); }
+
+void TfrmMain::ShowPortCaption(const std::string &caption)
 {
-    try {
-        if (m_port.Connected()) {
-            m_port.Close();
-            setPortCaption(L"Open port");
-            EnableWindow(btnSend, FALSE);
-            setStatus(L"Port closed well");
-        } else {
-            m_port.LoadSettings(Settings::ToolSettingsPath);
-            m_port.Open();
-            setPortCaption(L"Close port");
-            EnableWindow(btnSend, TRUE);
-            setStatus(L"Port opened well");
-        }
-    } catch (const EComPort &e) {
-        showPortError(e);
-    } catch (...) {
-        setStatus(L"Error happened during opening the port, check settings");
-    }
+    SetWindowTextW(btnStartStop, WideText::FromUtf8(caption).c_str());
 }
 
-void TfrmMain::btnSettingsClick()
-{
-    try {
-        m_port.LoadSettings(Settings::ToolSettingsPath);
-    } catch (...) {
-        ErrorBox::ShowInformation(m_window, L"Cannot load port settings, use dialog box for set-up");
-    }
-    // What the dialog or the store raises is not expected here: the default error box
-    // shows it, and after a failed dialog nothing is stored.
-    try {
-        const std::string portBefore = m_port.Settings().Port;
-        TComSettings chosen;
-        if (RunSetupDialog(m_window, m_port.Settings(), m_listPorts, chosen))
-            m_port.SetSettings(chosen);
-        // The hint was on the port the last open tried; it does not hold for another one.
-        if (m_port.Settings().Port != portBefore)
-            showHint({});
-        m_port.StoreSettings(Settings::ToolSettingsPath);
-    } catch (...) {
-        ErrorBox::ShowDefault(m_window);
-    }
-}
+void TfrmMain::EnableSend(bool enabled) { EnableWindow(btnSend, enabled); }
 
-// The port tells of opening and closing by whatever route, the setup dialog's reopening
-// included; Send and the connection line follow, so Send is never enabled on a closed port.
-void TfrmMain::ComPortOpen()
+void TfrmMain::ShowStatus(const std::string &status, const std::string &hint)
 {
-    setPortCaption(L"Stop");
-    EnableWindow(btnSend, TRUE);
-    showConnection();
-}
-
-void TfrmMain::ComPortClose()
-{
-    setPortCaption(L"Start");
-    EnableWindow(btnSend, FALSE);
-    showConnection();
-}
-
-void TfrmMain::ComPortLost(const EComPort &error)
-{
-    showPortError(error);
-}
-
-std::wstring TfrmMain::valueText() const
-{
-    return WindowText(cbValues);
-}
-
-void TfrmMain::btnSendClick()
-{
-    try {
-        const std::wstring text = valueText();
-        const int32_t value = Commands::StrToInt(WideText::ToUtf8(text));
-        const uint32_t address = niAddress->Value();
-        const char code = Commands::CommandCodes.at(size_t(CommandIndex()));
-        const std::string line = Commands::FormatCommandLine(address, code, value);
-        AddValueToHistory(text);
-        // A line held by flow control blocks until its timeout; presses made meanwhile do
-        // not each start another.
-        m_sendPresses->RunBlocking([&] { m_port.WriteCommandLine(line); });
-        setStatus(L"Command sent");
-    } catch (const EOrvane &e) { // a value that is no number, or the port's failure
-        setStatus(L"Error: " + WideText::FromUtf8(e.message()));
-    } catch (...) {
-        setStatus(L"Error happened");
-    }
-}
-
-// A new text goes at the end of the list; texts are compared exactly, letter case included.
-void TfrmMain::AddValueToHistory(const std::wstring &text)
-{
-    const LRESULT count = SendMessageW(cbValues, CB_GETCOUNT, 0, 0);
-    for (LRESULT row = 0; row < count; ++row) {
-        std::wstring item(size_t(SendMessageW(cbValues, CB_GETLBTEXTLEN, WPARAM(row), 0)) + 1, L'\0');
-        item.resize(size_t(SendMessageW(cbValues, CB_GETLBTEXT, WPARAM(row), LPARAM(item.data()))));
-        if (item == text)
-            return;
-    }
-    SendMessageW(cbValues, CB_ADDSTRING, 0, LPARAM(text.c_str()));
-}
-
-void TfrmMain::setPortCaption(const wchar_t *caption)
-{
-    SetWindowTextW(btnStartStop, caption);
-}
-
-void TfrmMain::setStatus(const std::wstring &text)
-{
-    m_hint.clear();
-    m_status->ShowStatus(text);
+    m_hint = WideText::FromUtf8(hint);
+    m_status->ShowStatus(WideText::FromUtf8(status), m_hint);
     relayout();
 }
 
-// The hint is shown under the command area and spoken with the status, in one breath.
-void TfrmMain::showPortError(const EComPort &error)
+void TfrmMain::ShowHint(const std::string &hint)
 {
-    m_hint = error.errorCode() != 0
-                 ? WideText::FromUtf8(PortErrorHint(error.errorCode(), m_port.Settings().Port, PortChoice::SetupDialog))
-                 : std::wstring();
-    m_status->ShowStatus(L"Error: " + WideText::FromUtf8(error.message()), m_hint);
+    m_hint = WideText::FromUtf8(hint);
     relayout();
 }
 
-void TfrmMain::showHint(const std::wstring &hint)
+void TfrmMain::ShowConnection(const std::string &shown, const std::string &whole)
 {
-    m_hint = hint;
-    relayout();
-}
-
-void TfrmMain::showConnection()
-{
-    const TComSettings &settings = m_port.Settings();
-    const bool open = m_port.Connected();
-    m_status->ShowConnection(open ? WideText::FromUtf8(ConnectionText::Shown(settings)) : std::wstring());
-    const std::wstring whole = open ? WideText::FromUtf8(ConnectionText::Whole(settings)) : std::wstring();
+    const std::wstring line = WideText::FromUtf8(shown), tip = WideText::FromUtf8(whole);
+    if (line == m_connection && tip == m_connectionTip)
+        return; // nothing new to lay out
+    m_connection = line;
+    m_connectionTip = tip;
+    m_status->ShowConnection(m_connection);
     TOOLINFOW info{};
     info.cbSize = sizeof info;
     info.uFlags = TTF_IDISHWND;
     info.hwnd = m_status->Bar();
     info.uId = UINT_PTR(m_status->ConnectionLabel());
-    info.lpszText = const_cast<wchar_t *>(whole.c_str());
+    info.lpszText = const_cast<wchar_t *>(m_connectionTip.c_str());
     SendMessageW(m_tips, TTM_UPDATETIPTEXTW, 0, LPARAM(&info));
     relayout();
+}
+
+std::string TfrmMain::ValueText() const { return WideText::ToUtf8(WindowText(cbValues)); }
+
+void TfrmMain::SetValueText(const std::string &text)
+{
+    SetWindowTextW(cbValues, WideText::FromUtf8(text).c_str());
+    m_valueEdit->Accept();
+}
+
+void TfrmMain::AppendValue(const std::string &text)
+{
+    SendMessageW(cbValues, CB_ADDSTRING, 0, LPARAM(WideText::FromUtf8(text).c_str()));
+}
+
+uint32_t TfrmMain::AddressValue() const { return niAddress->Value(); }
+void TfrmMain::SetAddressValue(uint32_t value) { niAddress->setValue(value); }
+int TfrmMain::CheckedCommand() const { return CommandIndex(); }
+
+void TfrmMain::CheckCommand(int row)
+{
+    for (size_t r = 0; r < rgCommandItems.size(); ++r)
+        SendMessageW(rgCommandItems[r], BM_SETCHECK, int(r) == row ? BST_CHECKED : BST_UNCHECKED, 0);
+    followCommandFocus();
+}
+
+std::optional<TComSettings> TfrmMain::RunSetupDialog(const TComSettings &current)
+{
+    TComSettings chosen;
+    if (::RunSetupDialog(m_window, current, m_listPorts, chosen))
+        return chosen;
+    return std::nullopt;
+}
+
+void TfrmMain::ShowInformation(const std::string &text)
+{
+    ErrorBox::ShowInformation(m_window, WideText::FromUtf8(text));
+}
+
+void TfrmMain::ShowError(const std::string &text) { ErrorBox::ShowError(m_window, WideText::FromUtf8(text)); }
+
+void TfrmMain::RunBlocking(const std::function<void()> &write)
+{
+    m_sendPresses->RunBlocking(write);
 }

@@ -2,7 +2,9 @@
 
 #include "ComPort.h"
 #include "GuardedEdit.h"
+#include "MainLayout.h"
 #include "SetupDialog.h"
+#include "WindowView.h"
 
 #include <windows.h>
 
@@ -10,15 +12,17 @@
 #include <memory>
 #include <string>
 
+class MainWindow;
 class SendPresses;
 class StatusArea;
 class THexEdit;
 class UiFont;
 
 // The tool's only window: node address, command and value, the port buttons, Send and the
-// status. Every user action is one handler here; the port is the core's, over the device,
+// status, drawn in Win32. What each action does is the core's MainWindow; the window lays
+// out its controls and forwards each event to it. The port is the core's, over the device,
 // store and port list of the platform.
-class TfrmMain
+class TfrmMain : private WindowView
 {
 public:
     // The controls' identifiers. Send is IDOK: Enter clicks it from any control.
@@ -61,30 +65,45 @@ public:
     void OpenClick();
     void btnSettingsClick();
     void btnSendClick();
-    void ComPortOpen();
-    void ComPortClose();
-    void ComPortLost(const EComPort &error);
 
-    // The status as Send and the port button report it, and a port error with its hint.
+    // The status as Send and the port button report it, and a port error with its hint,
+    // for tests that bring the window to a state.
     void setStatus(const std::wstring &text);
     void showPortError(const EComPort &error);
+    MainWindow &Behaviour() { return *m_behaviour; }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createComponents();
     HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
-    void FormCreate();
     void applyFont(UINT dpi);
+    MainLayout::Needs layoutNeeds() const;
     void relayout();
+    void place(const MainLayout &layout);
     void placeAtStart();
+    bool valueListKey(const MSG &msg);
     void followCommandFocus();
-    void setPortCaption(const wchar_t *caption);
-    void showHint(const std::wstring &hint);
-    void showConnection();
-    void AddValueToHistory(const std::wstring &text);
-    std::wstring valueText() const;
     void paintPanels(HDC dc) const;
+
+    // WindowView: what the behaviour shows and asks.
+    void ShowTitle(const std::string &title) override;
+    void ShowPortCaption(const std::string &caption) override;
+    void EnableSend(bool enabled) override;
+    void ShowStatus(const std::string &status, const std::string &hint) override;
+    void ShowHint(const std::string &hint) override;
+    void ShowConnection(const std::string &shown, const std::string &whole) override;
+    std::string ValueText() const override;
+    void SetValueText(const std::string &text) override;
+    void AppendValue(const std::string &text) override;
+    uint32_t AddressValue() const override;
+    void SetAddressValue(uint32_t value) override;
+    int CheckedCommand() const override;
+    void CheckCommand(int row) override;
+    std::optional<TComSettings> RunSetupDialog(const TComSettings &current) override;
+    void ShowInformation(const std::string &text) override;
+    void ShowError(const std::string &text) override;
+    void RunBlocking(const std::function<void()> &write) override;
 
     HINSTANCE m_instance;
     TComPort &m_port;
@@ -96,6 +115,7 @@ private:
     HWND m_focusWhenInactive = nullptr;
     RECT m_topPanel{}, m_lowerPanel{};
     SIZE m_minimum{}; // the client area the last layout needed
+    SIZE m_laidOut{}; // the client area the controls were last placed in; none after a font change
 
     HWND btpPortSetting = nullptr, btnStartStop = nullptr;
     HWND Label1 = nullptr, Label2 = nullptr;
@@ -105,12 +125,13 @@ private:
     HWND cbValues = nullptr;
     std::unique_ptr<GuardedEdit::Rule> m_valueRule;
     std::unique_ptr<GuardedEdit> m_valueEdit;
+    bool m_listKeyDown = false; // Enter or Escape closed the value list; its release is ours too
     HWND btnSend = nullptr;
     HWND StatusHint = nullptr;
     std::wstring m_hint;
+    std::wstring m_connection, m_connectionTip;
     std::unique_ptr<StatusArea> m_status;
     std::unique_ptr<SendPresses> m_sendPresses;
-
-    Notification<>::Subscription m_opened, m_closed, m_lineChanged;
-    Notification<const EComPort &>::Subscription m_lost;
+    // Made once the controls are; it stops following the port before they go.
+    std::unique_ptr<MainWindow> m_behaviour;
 };

@@ -4,17 +4,11 @@
 
 #include <string>
 
-// What the window does with an error it does not expect: an error box titled with the
-// application's title, its message whole, with a full stop added when the message's last
-// character sorts after the full stop.
+// The window's message boxes, titled with the application's title: the default error box
+// (the text as the core's DefaultError words it) and the information box.
 namespace ErrorBox {
 
-std::wstring Text(const std::wstring &message);
-
-// Shows the exception being handled; call only inside a catch block.
-void ShowDefault(HWND owner);
-
-// The box for a failed load before the setup dialog.
+void ShowError(HWND owner, const std::wstring &text);
 void ShowInformation(HWND owner, const std::wstring &text);
 
 } // namespace ErrorBox

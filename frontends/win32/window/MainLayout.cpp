@@ -66,9 +66,3 @@ MainLayout MainLayout::For(const UiFont &f, const Needs &n, SIZE client)
     l.lowerPanel = At(0, topHeight, width, l.status.top - hintHeight - topHeight);
     return l;
 }
-
-SIZE MainLayout::InitialClient(const UiFont &f, const Needs &n)
-{
-    const MainLayout l = For(f, n, {f.Design(337), f.Design(446)});
-    return {l.status.right, l.status.bottom};
-}

@@ -40,6 +40,4 @@ struct MainLayout {
 
     // Laid out in a client area of this size, or the minimum where it is smaller.
     static MainLayout For(const UiFont &font, const Needs &needs, SIZE client);
-    // The client area the window opens with: the drawn one, or more where the text needs it.
-    static SIZE InitialClient(const UiFont &font, const Needs &needs);
 };

@@ -37,7 +37,8 @@ int main(int argc, char **argv)
     const QStringList args = QApplication::arguments().mid(1);
     const QString command = args.value(0);
     if (command == "settings") {
-        TfrmMain form;
+        PosixComPort port;
+        TfrmMain form{port};
         // Each modal window as it shows: a message box is read and closed, the dialog confirmed.
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [] {
@@ -55,7 +56,8 @@ int main(int argc, char **argv)
         return 0;
     }
     if (command == "open" || command == "reopen") {
-        TfrmMain form;
+        PosixComPort port;
+        TfrmMain form{port};
         form.OpenClick();
         if (command == "reopen") {
             form.OpenClick();

@@ -1,20 +1,23 @@
 // orvane-pty-expect [--timeout MS] EXPECTED -- PROGRAM [ARGS...]
 //
 // Runs PROGRAM with `{pty}` in its arguments replaced by the slave of a new pseudo-terminal
-// (raw, as a serial line), reads everything that reaches the master until PROGRAM has ended
-// and the line is quiet, and exits 0 only when PROGRAM succeeded and the bytes are exactly
-// EXPECTED (escapes \r \n \t \\ \xHH). Otherwise it shows both, byte by byte.
-#include <fcntl.h>
-#include <poll.h>
+// (the test kit's pair: raw, as a serial line), reads everything that reaches the master
+// until PROGRAM has ended and the line is quiet, and exits 0 only when PROGRAM succeeded and
+// the bytes are exactly EXPECTED (escapes \r \n \t \\ \xHH). Otherwise it shows both, byte
+// by byte.
+#include "PtyPair.h"
+
 #include <signal.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -72,20 +75,6 @@ std::string shown(const std::string &bytes)
     return text + "\" (" + std::to_string(bytes.size()) + " bytes)";
 }
 
-// Appends what the master holds, waiting up to waitMs for it; false when nothing came.
-bool drain(int master, std::string &into, int waitMs)
-{
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, waitMs) <= 0 || !(p.revents & POLLIN))
-        return false;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0)
-        return false;
-    into.append(buffer, size_t(n));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -100,17 +89,15 @@ int main(int argc, char **argv)
         fail("usage: orvane-pty-expect [--timeout MS] EXPECTED -- PROGRAM [ARGS...]");
     const std::string expected = unescape(argv[i]);
 
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
-        fail(std::string("no pseudo-terminal: ") + std::strerror(errno));
-    const std::string slavePath = ptsname(master);
-    // Held open here too, so the line stays up between the program's opens and closes.
-    const int slave = open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw;
-    if (slave < 0 || tcgetattr(slave, &raw) != 0)
-        fail("cannot open " + slavePath);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
+    // The slave is held open here too, so the line stays up between the program's opens
+    // and closes.
+    std::optional<PtyPair> pty;
+    try {
+        pty.emplace();
+    } catch (const std::exception &e) {
+        fail(e.what());
+    }
+    const std::string &slavePath = pty->slavePath();
 
     std::vector<std::string> args;
     for (int a = i + 2; a < argc; ++a) {
@@ -144,10 +131,9 @@ int main(int argc, char **argv)
             status = -1;
             break;
         }
-        drain(master, received, 20);
+        received += pty->readAll(20);
     }
-    while (drain(master, received, 200)) {
-    }
+    received += pty->readAll(200);
 
     int result = 0;
     if (status != 0) {
@@ -159,7 +145,5 @@ int main(int argc, char **argv)
                      shown(received).c_str(), shown(expected).c_str());
         result = 1;
     }
-    close(slave);
-    close(master);
     return result;
 }

@@ -45,7 +45,7 @@ std::wstring quoted(const std::wstring &argument)
 
 } // namespace
 
-ChildRun::ChildRun(const std::wstring &program, const std::vector<std::string> &arguments)
+ChildRun::ChildRun(const std::wstring &program, const std::vector<std::string> &arguments, bool outputUnread)
     : m_out(std::make_shared<Output>()), m_err(std::make_shared<Output>())
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -55,6 +55,10 @@ ChildRun::ChildRun(const std::wstring &program, const std::vector<std::string> &
     CreatePipe(&errRead, &errWrite, &inherit, 0);
     for (const HANDLE ours : {m_input, outRead, errRead})
         SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    if (outputUnread) {
+        CloseHandle(outRead);
+        outRead = nullptr;
+    }
 
     std::wstring command = quoted(program);
     for (const std::string &argument : arguments)
@@ -73,7 +77,8 @@ ChildRun::ChildRun(const std::wstring &program, const std::vector<std::string> &
     CloseHandle(errWrite);
 
     for (auto [output, pipe] : {std::pair{m_out.get(), outRead}, std::pair{m_err.get(), errRead}})
-        output->reader = std::thread([output, pipe] {
+        if (pipe)
+            output->reader = std::thread([output, pipe] {
             char bytes[4096];
             DWORD got = 0;
             while (ReadFile(pipe, bytes, sizeof bytes, &got, nullptr) && got > 0) {

@@ -13,7 +13,8 @@
 class ChildRun
 {
 public:
-    ChildRun(const std::wstring &program, const std::vector<std::string> &arguments);
+    // outputUnread: its standard output a pipe whose reader is gone before it starts.
+    ChildRun(const std::wstring &program, const std::vector<std::string> &arguments, bool outputUnread = false);
     ~ChildRun();
     ChildRun(const ChildRun &) = delete;
     ChildRun &operator=(const ChildRun &) = delete;

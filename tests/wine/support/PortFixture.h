@@ -2,22 +2,16 @@
 
 #include "ComPort.h"
 #include "CutLineKeys.h"
+#include "StandInStores.h"
 #include "Win32CommDevice.h"
 
 #include <windows.h>
 
 #include <string>
 
-// Settings that are never stored: the tests give the port its settings directly.
-class NoStore : public SettingsStore
-{
-public:
-    bool Load(const std::string &, const std::string &, TComSettings &) override { return true; }
-    bool Store(const std::string &, const std::string &, const TComSettings &) override { return true; }
-};
-
 // A port on the Windows device as the tool builds it, its cut-line marks in a registry key
-// of the test's own, told of arriving bytes through an event.
+// of the test's own, told of arriving bytes through an event; settings never stored (the
+// tests give the port its settings directly).
 class TestPort
 {
     HANDLE m_arrived; // before the port, which is told through it

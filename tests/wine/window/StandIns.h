@@ -8,12 +8,12 @@
 #include "IniRecordFile.h"
 #include "SerialDevice.h"
 #include "SettingsStore.h"
+#include "StandInStores.h" // MemoryStore, NoCutLines
 
 #include <windows.h>
 
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -43,27 +43,6 @@ public:
         return 0;
     }
     void Close() override {}
-};
-
-class MemoryStore : public SettingsStore
-{
-public:
-    bool Load(const std::string &, const std::string &, TComSettings &settings) override
-    {
-        if (m_stored)
-            settings = *m_stored;
-        else
-            settings.Port.clear(); // nothing stored: no port
-        return true;
-    }
-    bool Store(const std::string &, const std::string &, const TComSettings &settings) override
-    {
-        m_stored = std::make_unique<TComSettings>(settings);
-        return true;
-    }
-
-private:
-    std::unique_ptr<TComSettings> m_stored;
 };
 
 // Settings kept as an INI file at a path the test names (one Wine reaches, Z:/tmp/...), so a
@@ -104,11 +83,4 @@ private:
     }
 
     std::string m_path;
-};
-
-class NoCutLines : public CutLineMemory
-{
-public:
-    bool IsCut(const std::string &) override { return false; }
-    void SetCut(const std::string &, bool) override {}
 };

@@ -86,15 +86,18 @@ TEST_F(FieldRoutesTest, AddressTakesOnlyWhatTheRulesAllowByEveryMessage)
     const std::wstring longZeros(300, L'0');
     const Case cases[] = {
         {"paste", L"FF", true, L"1FF0"},
-        {"paste", L"ff", false, {}},
+        {"paste", L"ff", true, L"1FF0"}, // lower-case digits are shown in upper case
+        {"paste", L"fg", false, {}},
         {"paste", L"F F", false, {}},
         {"paste", L"F\r\n", false, {}},
         {"paste", longZeros + L"1F", false, {}}, // refused whole, never cut to another number
         {"paste", L"FFFFFFF", false, {}},        // nine digits: over 32 bits
         {"replacesel", L"AB", true, L"1AB0"},
+        {"replacesel", L"ab", true, L"1AB0"},
         {"replacesel", L"g", false, {}},
         {"replacesel", std::wstring(260, L'0'), false, {}},
         {"settext", L"FFFFFFFF", true, L"FFFFFFFF"},
+        {"settext", L"1f", true, L"1F"},
         {"settext", L"0x10", false, {}},
         {"settext", std::wstring(254, L'0') + L"A", true, std::wstring(254, L'0') + L"A"},
         {"settext", std::wstring(255, L'0') + L"A", false, {}},
@@ -125,6 +128,131 @@ TEST_F(FieldRoutesTest, AddressTakesOnlyWhatTheRulesAllowByEveryMessage)
             EXPECT_EQ(Selection(address), std::make_pair(DWORD(1), DWORD(1)));
         }
     }
+}
+
+// The context menu's Paste sends WM_PASTE: lower-case digits are taken, shown in upper case,
+// with the caret after them.
+TEST_F(FieldRoutesTest, APasteOfLowerCaseDigitsIsShownInUpperCase)
+{
+    SetWindowTextW(address, L"12");
+    Select(address, 1, 1);
+    Clipboard(L"1f");
+    SendMessageW(address, WM_PASTE, 0, 0);
+    EXPECT_EQ(Text(address), L"11F2");
+    EXPECT_EQ(Selection(address), std::make_pair(DWORD(3), DWORD(3)));
+    EXPECT_EQ(form->Address().Value(), 0x11F2u);
+}
+
+// Characters other than digits, backspace, Ctrl+C, Ctrl+V and Ctrl+X never reach the control:
+// Ctrl+Z would undo to an earlier text, Ctrl+A would select all.
+TEST_F(FieldRoutesTest, CtrlZAndCtrlAAreRefused)
+{
+    SetWindowTextW(address, L"ABCDEF01");
+    Select(address, 0, -1);
+    SendMessageW(address, WM_CHAR, L'5', 1);
+    ASSERT_EQ(Text(address), L"5");
+    SendMessageW(address, WM_CHAR, 26, 1); // Ctrl+Z
+    EXPECT_EQ(Text(address), L"5");
+    SendMessageW(address, WM_CHAR, 1, 1); // Ctrl+A
+    SendMessageW(address, WM_CHAR, L'6', 1);
+    EXPECT_EQ(Text(address), L"56") << "Ctrl+A selected all";
+    for (const WPARAM refused : {WPARAM(13), WPARAM(27), WPARAM(' '), WPARAM(127), WPARAM(L'g')}) {
+        SendMessageW(address, WM_CHAR, refused, 1);
+        EXPECT_EQ(Text(address), L"56") << refused;
+    }
+}
+
+// Which mouse button is held when the focus arrives decides whether entering selects all.
+TEST_F(FieldRoutesTest, EnteringSelectsAllUnlessByTheLeftButton)
+{
+    BYTE keys[256] = {};
+    for (const auto &[button, selectsAll] : {std::pair{0, true}, std::pair{VK_RBUTTON, true},
+                                             std::pair{VK_LBUTTON, false}}) {
+        SCOPED_TRACE(button);
+        SetWindowTextW(address, L"1234");
+        Select(address, 2, 2);
+        SetFocus(value);
+        GetKeyboardState(keys);
+        if (button)
+            keys[button] = 0x80;
+        SetKeyboardState(keys);
+        SetFocus(address);
+        if (button)
+            keys[button] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(Selection(address), selectsAll ? std::make_pair(DWORD(0), DWORD(4)) : std::make_pair(DWORD(2), DWORD(2)));
+    }
+}
+
+// The digits each property write leaves are the core's (hex_field_test); here, that the
+// field shows them and reads its Value back from them.
+TEST_F(FieldRoutesTest, PropertyWritesShowTheModelsDigits)
+{
+    const HWND own = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, form->Handle(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(own, nullptr);
+    {
+        THexEdit field(own);
+        EXPECT_EQ(Text(own), L"0");
+        field.setValue(0xFFFFFFFFu);
+        EXPECT_EQ(Text(own), L"FFFFFFFF");
+        field.setNumBase(ebDec);
+        EXPECT_EQ(Text(own), L"4294967295");
+        EXPECT_EQ(field.Value(), 0xFFFFFFFFu);
+        field.setNumBase(ebOct);
+        field.setValue(255);
+        EXPECT_EQ(Text(own), L"377");
+        field.setNumBase(ebHex);
+        field.setMinValue(-7);
+        EXPECT_EQ(field.MinValue(), 0);
+        field.setMinValue(16);
+        field.setMaxValue(32);
+        EXPECT_EQ(Text(own), L"FF") << "without validation the range is not applied";
+        field.setValidate(true);
+        EXPECT_TRUE(field.Validate());
+        EXPECT_EQ(Text(own), L"20");
+        field.setMaxValue(24);
+        EXPECT_EQ(Text(own), L"18");
+        field.setValue(3);
+        EXPECT_EQ(Text(own), L"10");
+    }
+    DestroyWindow(own);
+}
+
+// The cut guard tests the text a cut leaves: with no selection, the text as it is. A field
+// of its own, with a range: 150 hexadecimal in 50..200 (removing the 5 would leave 10).
+TEST_F(FieldRoutesTest, ACutWithNoSelectionTestsTheTextAsItIs)
+{
+    const HWND own = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 80, 20, form->Handle(), nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(own, nullptr);
+    {
+        THexEdit field(own);
+        field.setMinValue(0x50);
+        field.setMaxValue(0x200);
+        field.setValidate(true);
+        field.setValue(0x150);
+        SetFocus(own);
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+        Select(own, 1, 1);
+        const LRESULT cut = SendMessageW(own, WM_KEYDOWN, VK_DELETE, 1);
+        keys[VK_SHIFT] = 0;
+        SetKeyboardState(keys);
+        Settle();
+        // The control's Shift+Delete with no selection removes the character before the
+        // caret: 50, which is in range.
+        EXPECT_EQ(Text(own), L"50") << cut;
+        field.setValue(0x150);
+        Select(own, 1, 1);
+        SendMessageW(own, WM_KEYDOWN, VK_DELETE, 1); // Delete: the 5 would go, leaving 10
+        EXPECT_EQ(Text(own), L"150");
+        SendMessageW(own, WM_CHAR, 24, 1); // Ctrl+X with no selection cuts nothing
+        EXPECT_EQ(Text(own), L"150");
+    }
+    DestroyWindow(own);
 }
 
 // The context menu's Undo is judged by what it leaves, like every edit.

@@ -6,6 +6,7 @@
 //   window TITLE              the window's frame on the screen: X Y WIDTH HEIGHT
 //   clip TEXT                 puts TEXT (UTF-8) on the clipboard
 //   settext TITLE ID TEXT     WM_SETTEXT to a control, as another program may send it
+//   dropped TITLE ID          1 when the combo box's list is dropped down, else 0
 // Exits 1 when the window is not there.
 #include <windows.h>
 
@@ -111,6 +112,15 @@ int main(int argc, char **argv)
         const std::wstring text = Wide(argv[4]);
         return SendMessageW(control, WM_SETTEXT, 0, LPARAM(text.c_str())) ? 0 : 2;
     }
-    std::fprintf(stderr, "usage: orvane-win-probe controls|window TITLE | clip TEXT | settext TITLE ID TEXT\n");
+    if (command == "dropped" && argc == 4) {
+        HWND combo = GetDlgItem(Find(argv[2]), std::atoi(argv[3]));
+        DWORD_PTR dropped = 0;
+        if (!SendMessageTimeoutW(combo, CB_GETDROPPEDSTATE, 0, 0, SMTO_ABORTIFHUNG, 2000, &dropped))
+            return 1;
+        std::printf("%d\n", dropped ? 1 : 0);
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: orvane-win-probe controls|window TITLE | clip TEXT | settext TITLE ID TEXT | dropped TITLE ID\n");
     return 2;
 }

@@ -20,21 +20,26 @@ void onStopSignal(int signo)
 
 StopSignals::StopSignals()
 {
+    // One ignored when the program started stays ignored: nohup and a shell's & rely on it.
+    // It is not held back either, as a blocked signal would be queued for sigtimedwait.
     sigemptyset(&m_stopSet);
-    for (const int signo : Signals)
-        sigaddset(&m_stopSet, signo);
+    for (std::size_t i = 0; i < std::size(Signals); ++i)
+        if (::sigaction(Signals[i], nullptr, &m_actionsBefore[i]) == 0 && m_actionsBefore[i].sa_handler != SIG_IGN)
+            sigaddset(&m_stopSet, Signals[i]);
     ::sigprocmask(SIG_BLOCK, &m_stopSet, &m_maskBefore);
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(Signals); ++i)
-        ::sigaction(Signals[i], &action, &m_actionsBefore[i]);
+    for (const int signo : Signals)
+        if (sigismember(&m_stopSet, signo))
+            ::sigaction(signo, &action, nullptr);
 }
 
 StopSignals::~StopSignals()
 {
     for (std::size_t i = 0; i < std::size(Signals); ++i)
-        ::sigaction(Signals[i], &m_actionsBefore[i], nullptr);
+        if (sigismember(&m_stopSet, Signals[i]))
+            ::sigaction(Signals[i], &m_actionsBefore[i], nullptr);
     ::sigprocmask(SIG_SETMASK, &m_maskBefore, nullptr);
 }
 
@@ -46,7 +51,8 @@ StopSignals::Wait StopSignals::wait(int fd, int timeoutMs)
     // wakes it.
     sigset_t waitMask = m_maskBefore;
     for (const int signo : Signals)
-        sigdelset(&waitMask, signo);
+        if (sigismember(&m_stopSet, signo))
+            sigdelset(&waitMask, signo);
     for (;;) {
         if (stopSignal() != 0)
             return Wait::Stopped;

@@ -7,7 +7,8 @@
 
 // SIGINT, SIGTERM and SIGHUP end a script between two lines, never inside one. They are
 // held back while a line is being written and let in only while the program waits (for
-// input or between lines), where one wakes the wait at once.
+// input or between lines), where one wakes the wait at once. One that was ignored when the
+// program started stays ignored.
 class StopSignals : public Send::StopRequest
 {
 public:

@@ -6,6 +6,7 @@
 #include "PortTroubles.h"
 #include "PosixComPort.h"
 #include "SendProgram.h"
+#include "StandardDescriptors.h"
 #include "StopSignals.h"
 #include "WatchedDevices.h"
 
@@ -50,6 +51,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    OpenClosedStandardDescriptors(); // before the port can be given one of them
     FatalSignals::Install(); // first: StopSignals takes SIGINT, SIGTERM and SIGHUP over
     SetPortHint([](int code, const std::string &port) { return PortErrorHint(code, port, PortChoice::CommandLine); });
     PosixSendSystem system;

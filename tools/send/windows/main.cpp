@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -63,6 +64,12 @@ int wmain(int argc, wchar_t *argv[])
 {
     const Utf8Console console;
     SetPortHint([](int code, const std::string &port) { return PortErrorHint(code, port, PortChoice::CommandLine); });
+    // The C runtime reports a write to a pipe whose reader has gone as EINVAL; the system
+    // says ERROR_NO_DATA (Windows), ERROR_PIPE_NOT_CONNECTED (Wine) or ERROR_BROKEN_PIPE.
+    SetOutputErrno([] {
+        const DWORD err = GetLastError();
+        return err == ERROR_NO_DATA || err == ERROR_PIPE_NOT_CONNECTED || err == ERROR_BROKEN_PIPE ? EPIPE : errno;
+    });
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(WideText::ToUtf8(argv[i]));

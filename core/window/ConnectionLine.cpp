@@ -1,8 +1,8 @@
-#include "ConnectionText.h"
+#include "ConnectionLine.h"
 
 #include "SettingsRecord.h"
 
-namespace ConnectionText {
+namespace ConnectionLine {
 
 namespace {
 
@@ -30,15 +30,9 @@ std::string Line(const TComSettings &settings)
     return text;
 }
 
-std::string ShortPortName(const std::string &port)
+std::string Shown(const TComSettings &settings, const std::string &shortName)
 {
-    const std::string device = "\\\\.\\";
-    return port.rfind(device, 0) == 0 ? port.substr(device.size()) : port;
-}
-
-std::string Shown(const TComSettings &settings)
-{
-    return ShortPortName(settings.Port) + Separator + Line(settings);
+    return shortName + Separator + Line(settings);
 }
 
 std::string Whole(const TComSettings &settings)
@@ -46,4 +40,4 @@ std::string Whole(const TComSettings &settings)
     return settings.Port + Separator + Line(settings);
 }
 
-} // namespace ConnectionText
+} // namespace ConnectionLine
