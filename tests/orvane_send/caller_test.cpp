@@ -74,6 +74,8 @@ TEST(ClosedDescriptors, TheSimulatedNodeSendsTheToolNothingOfItsOwn)
         WriteAll(tool, "10 B C8 \r\n");
         EXPECT_EQ(ReadWithin(tool, 1, 200), "") << redirection;
         ::close(tool);
+        // A linked node stays for the tool's next open: it is ended as the user ends it.
+        sim.signal(SIGTERM);
         EXPECT_EQ(sim.exitStatus(5000), 0) << redirection << ": " << sim.err();
     }
 }
