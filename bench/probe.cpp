@@ -46,6 +46,10 @@ options:
   --click FX,FY     once mapped, click there (fractions of the window's size)
   --port            then wait until the program holds the pty open
   --idle SECONDS    each idle window (default 0: none)
+  --replug          with --settings and --idle: the settings name a link to the pty, as a
+                    by-id name; after the idle windows the pty's far end closes and the link
+                    goes, the window is left alone waiting for it, then a new pty comes under
+                    the link: wake-ups while waiting, and the time until it holds the new one
   --sends N         timed Enter presses (default 40)
   --gap MS          pause before each timed write (default 50)
 In TEXT, PROGRAM and ARGS, {pty} is the slave's path; \r \n \t are escapes in TEXT.
@@ -112,14 +116,43 @@ void measureIdle(pid_t program, double seconds, const char *state)
 struct Started {
     PtyPair pty;
     std::unique_ptr<Child> child;
+    std::unique_ptr<TempFolder> links; // --replug: where the port's link is
+    std::string link;
 };
+
+// The device lost under the window, left alone while it waits, then back under its link.
+void measureReplug(pid_t program, double seconds, Started &s)
+{
+    s.pty.closeMaster();
+    ::unlink(s.link.c_str());
+    SleepMs(1000); // the loss told and shown first
+    measureIdle(program, seconds, "waiting");
+    PtyPair back;
+    if (::symlink(back.slavePath().c_str(), s.link.c_str()) != 0)
+        fail("cannot link the new pty");
+    const int64_t t0 = MonotonicNs();
+    while (!HoldsOpen(program, back.slavePath())) {
+        if (MonotonicNs() - t0 > 10'000'000'000)
+            fail("the window did not reopen the device within 10 s");
+        SleepMs(1);
+    }
+    print("reopen_ms", double(MonotonicNs() - t0) / 1e6);
+}
 
 void startProgram(const Args &args, Started &s, const std::string &logPath, int terminal = -1)
 {
     for (const auto &[path, text] : args.files)
         WriteTextFile(path, WithPty(Unescape(text), s.pty.slavePath()));
+    std::string port = s.pty.slavePath();
+    if (args.flag("replug")) {
+        s.links = std::make_unique<TempFolder>("orvane-bench");
+        s.link = s.links->filePath("usb-Bench_Node-if00-port0");
+        if (::symlink(port.c_str(), s.link.c_str()) != 0)
+            fail("cannot link the pty");
+        port = s.link;
+    }
     if (args.flag("settings"))
-        WriteSettingsFile(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "", PortSettingsText(s.pty.slavePath()));
+        WriteSettingsFile(std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "", PortSettingsText(port));
     Child::Options options;
     for (const auto &a : args.program)
         options.argv.push_back(WithPty(a, s.pty.slavePath()));
@@ -179,6 +212,8 @@ int runWindowed(const Args &args)
         // then rests: idle is what comes after that, for every program alike.
         SleepMs(11000);
         measureIdle(program, seconds, "focused");
+        if (args.flag("replug"))
+            measureReplug(program, seconds, s);
     }
     if (args.mode == "latency") {
         x.unfocus();
@@ -274,7 +309,7 @@ int main(int argc, char **argv)
         return 0;
     }
     try {
-        const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings", "paint"});
+        const auto args = Args::Parse(argc, argv, {"log", "click", "idle", "sends", "gap"}, {"port", "settings", "paint", "replug"});
         if (args.mode == "tty")
             return runTty(args);
         if (args.mode == "run")

@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     table({"cpu_ms_unfocused", "   CPU ms over the idle window", 1, nullptr}, windows);
     table({"wakeups_per_s_focused", "   focus in a field, pointer on the window, from 11 s after: wake-ups/s", 1, nullptr}, windows);
     table({"cpu_ms_focused", "   CPU ms over the idle window", 1, nullptr}, windows);
+    table({"wakeups_per_s_waiting", "   the adapter pulled, waiting for it to come back: wake-ups/s", 1, nullptr}, {"orvane"});
+    table({"reopen_ms", "   the adapter back: its link made to the port held open again (ms)", 1, nullptr}, {"orvane"});
     table({"enter_us", "4. Enter to the whole line at the port (us, medians of runs)", 1, "xlib-client"}, typists);
     table({"pty_floor_us", "   the bare pty in the same runs (us)", 1, nullptr}, typists);
     const std::vector<std::string> senders = {"orvane-send", "c-sender"};
@@ -116,6 +118,7 @@ int main(int argc, char **argv)
         {"orvane", "Enter to line <= 3 x Xlib client", "enter_us", "xlib-client", 3, 1, "us"},
         {"orvane", "idle unfocused: 0 wake-ups/s", "wakeups_per_s_unfocused", nullptr, 0, 1, "/s"},
         {"orvane", "idle focused: 0 wake-ups/s", "wakeups_per_s_focused", nullptr, 0, 1, "/s"},
+        {"orvane", "waiting for its adapter: 0 wake-ups/s", "wakeups_per_s_waiting", nullptr, 0, 1, "/s"},
         {"orvane-send", "send: start <= 2 x C sender", "exit_ms", "c-sender", 2, 1, "ms"},
         {"orvane-send", "send: peak memory <= 2 x C sender", "maxrss_kb", "c-sender", 2, MiB, "MiB"},
     };

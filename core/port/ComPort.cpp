@@ -65,6 +65,17 @@ void TComPort::Open()
     AfterOpen.Notify();
 }
 
+void TComPort::OpenReturned()
+{
+    const bool cut = m_lineBroken;
+    Open();
+    if (!cut || m_lineBroken)
+        return;
+    m_lineBroken = true;
+    if (!m_identity.empty())
+        m_cutLines.SetCut(m_identity, true);
+}
+
 // There is no event for an empty output queue, so it is looked at every millisecond.
 int TComPort::waitUntilSent(SerialDevice::Clock::time_point deadline, std::size_t &queued)
 {

@@ -40,6 +40,11 @@ public:
     // Opens the device named by the port setting; AfterOpen runs before it returns.
     void Open();
 
+    // Opens the device again after it was lost, once whoever waited has seen the same
+    // device come back (DeviceReturn): a line the loss cut stays marked, though the system
+    // may give the device back under a new identity (a new pseudo-terminal, a new number).
+    void OpenReturned();
+
     // Closes the device if open (it is released even when a step fails): waits for what the
     // driver still sends, up to the write timeout's constant, then discards what is left and
     // what arrived unread. AfterClose runs before it returns.

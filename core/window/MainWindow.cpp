@@ -30,9 +30,11 @@ const std::array<const char *, 5> &MainWindow::PortCaptions()
     return all;
 }
 
-MainWindow::MainWindow(WindowView &view, TComPort &port, PortAdvice advice)
-    : m_view(view), m_port(port), m_advice(std::move(advice)), m_history({FirstValue})
+MainWindow::MainWindow(WindowView &view, TComPort &port, PortAdvice advice, DeviceWatch *devices)
+    : m_view(view), m_port(port), m_advice(std::move(advice)), m_history({FirstValue}), m_return(devices)
 {
+    if (devices)
+        m_devices = devices->Changed.Subscribe([this] { devicesChanged(); });
     m_dataPacket.SetComPort(m_port);
     m_dataPacket.Size = 100;
     m_portNews = {m_port.AfterOpen.Subscribe([this] { ComPortOpen(); }),
@@ -48,6 +50,8 @@ MainWindow::~MainWindow()
     for (auto &news : m_portNews)
         news.Cancel();
     m_portLost.Cancel();
+    m_devices.Cancel();
+    m_return.End();
     try {
         m_port.Close();
     } catch (const EComPort &) {
@@ -77,6 +81,7 @@ void MainWindow::OpenClick()
             m_view.EnableSend(false);
             ShowStatus("Port closed well");
         } else {
+            m_return.End(); // a press opens now, as usual
             m_port.LoadSettings(Settings::ToolSettingsPath);
             m_port.Open();
             m_view.ShowPortCaption(OpenedCaption);
@@ -112,8 +117,10 @@ void MainWindow::btnSettingsClick()
         if (chosen)
             m_port.SetSettings(*chosen);
         // The hint was on the port the last open tried; it does not hold for another one.
-        if (m_port.Settings().Port != portBefore)
+        if (m_port.Settings().Port != portBefore) {
+            m_return.End(); // the device waited for is no longer the port's
             setHint({});
+        }
         m_port.StoreSettings(Settings::ToolSettingsPath);
     } catch (...) {
         m_view.ShowError(DefaultError::BoxText(DefaultError::CurrentMessage()));
@@ -143,6 +150,7 @@ void MainWindow::btnSendClick()
 // included; Send and the connection line follow, so Send is never enabled on a closed port.
 void MainWindow::ComPortOpen()
 {
+    m_return.Opened(m_port.Settings().Port);
     m_view.ShowPortCaption(NotifiedOpenCaption);
     m_view.EnableSend(true);
     showConnection();
@@ -158,6 +166,43 @@ void MainWindow::ComPortClose()
 void MainWindow::ComPortLost(const EComPort &error)
 {
     ShowPortError(error);
+    if (m_return.Begin())
+        devicesChanged(); // it may be back already
+}
+
+// A device came or went while the lost one is waited for: the same one back is opened as
+// the port button would, another on its name never; the hint says which.
+void MainWindow::devicesChanged()
+{
+    if (!m_return.Waiting())
+        return;
+    const DeviceReturn::Seen seen = m_return.Look();
+    if (seen == DeviceReturn::Seen::Same && reopen())
+        return;
+    setHint(m_return.Hint(seen));
+}
+
+// The stored settings and the port, as a press of the button; a line the loss cut stays
+// guarded. False while the device will not open yet (its group not set, say): the next
+// change tries again, and the status stays.
+bool MainWindow::reopen()
+{
+    try {
+        m_port.LoadSettings(Settings::ToolSettingsPath);
+        if (m_port.Settings().Port != m_return.PortName()) { // stored anew meanwhile
+            m_return.End();
+            setHint({});
+            return true;
+        }
+        m_port.OpenReturned();
+    } catch (...) { // from the watch's news, in the event loop: nothing may escape
+        return false;
+    }
+    m_return.End();
+    m_view.ShowPortCaption(OpenedCaption);
+    m_view.EnableSend(true);
+    ShowStatus("Port opened well");
+    return true;
 }
 
 // A status of its own clears the hint, but for the one that stays true while it lasts: the

@@ -4,6 +4,7 @@
 #include "ComPort.h"
 #include "Notification.h"
 #include "PortHints.h"
+#include "PortReturn.h"
 #include "ValueHistory.h"
 #include "WindowView.h"
 
@@ -28,7 +29,9 @@ public:
     static const std::array<const char *, 5> &PortCaptions();
 
     // The view and the port outlive the window. FormCreate's steps run here.
-    MainWindow(WindowView &view, TComPort &port, PortAdvice advice);
+    // devices: the watch a lost device is waited for on, to reopen it when it is back
+    // (nullptr: a lost port stays closed until the port button).
+    MainWindow(WindowView &view, TComPort &port, PortAdvice advice, DeviceWatch *devices = nullptr);
     // Stops following the port, then closes it (a failure goes unsaid: the window is going).
     ~MainWindow();
     MainWindow(const MainWindow &) = delete;
@@ -55,6 +58,8 @@ private:
     void FormCreate();
     void showConnection();
     void setHint(const std::string &hint);
+    void devicesChanged();
+    bool reopen();
 
     WindowView &m_view;
     TComPort &m_port;
@@ -66,4 +71,7 @@ private:
     TComDataPacket m_dataPacket;
     std::array<Notification<>::Subscription, 3> m_portNews;
     Notification<const EComPort &>::Subscription m_portLost;
+    // The device lost is waited for until it is back or the user ends the wait.
+    PortReturn m_return;
+    Notification<>::Subscription m_devices;
 };

@@ -134,6 +134,12 @@ TEST(SendArguments, ReadsOptionsAndTheCommand)
     EXPECT_TRUE(o.keepGoing);
     EXPECT_TRUE(o.dryRun);
     EXPECT_EQ(o.command, (Words{"10", "B", "-1"})) << "a negative value is no option";
+    EXPECT_EQ(o.waitSeconds, std::nullopt) << "no wait unless asked for";
+    EXPECT_FALSE(o.log);
+
+    ASSERT_EQ(ParseArguments({"--wait=30", "--log"}, o), "");
+    EXPECT_EQ(o.waitSeconds, 30);
+    EXPECT_TRUE(o.log);
 
     ASSERT_EQ(ParseArguments({"--", "10", "--weird", "1"}, o), "");
     EXPECT_EQ(o.command, (Words{"10", "--weird", "1"}));
@@ -158,6 +164,9 @@ TEST(SendArguments, SaysWhatIsWrong)
         {{"--port="}, "--port '' (a device name or path)"},
         {{"--delay", "-5"}, "--delay -5 (milliseconds, 0 to 3600000)"},
         {{"--delay", "1s"}, "--delay 1s (milliseconds, 0 to 3600000)"},
+        {{"--wait"}, "--wait needs a value"},
+        {{"--wait", "1.5"}, "--wait 1.5 (seconds, 0 to 86400)"},
+        {{"--wait", "86401"}, "--wait 86401 (seconds, 0 to 86400)"},
         {{"10", "B"}, "a command is ADDR CMD VALUE, as in: orvane-send 10 B 200"},
     };
     for (const auto &c : cases) {

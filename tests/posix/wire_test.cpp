@@ -46,7 +46,16 @@ public:
     ~StrictNode() override
     {
         m_ending = true;
+        if (m_reader.joinable())
+            m_reader.join();
+    }
+
+    // The node goes, as an adapter pulled: the tool's end finds its device gone.
+    void hangUp()
+    {
+        m_ending = true;
         m_reader.join();
+        m_pty.closeMaster();
     }
 
     std::string slavePath() const { return m_pty.slavePath(); }
@@ -292,6 +301,50 @@ TEST(Wire, TheGuardAfterACutLineIsTheDevicesAndGoesWithNoPortChange)
     EXPECT_EQ(cutOn.rejected(), std::vector<std::string>{lineFor(1).substr(0, 5) + "!\r\n"});
     EXPECT_EQ(cutOn.accepted(), (std::vector<std::string>{lineFor(4), lineFor(5)}))
         << "the breaker before the first line only";
+}
+
+// A line cut short just before its device was lost stays guarded when the same device comes
+// back, though it comes back as a new pseudo-terminal with an identity of its own; a port
+// opened as usual on that new device starts unguarded, as on any other.
+TEST(Wire, TheGuardOfALineCutBeforeALossHoldsWhenTheSameDeviceComesBack)
+{
+    const auto settingsFor = [](const std::string &port) {
+        TComSettings s;
+        s.Port = port;
+        s.Timeouts.WriteTotalConstant = 100;
+        s.Timeouts.WriteTotalMultiplier = 0;
+        return s;
+    };
+    for (const bool returned : {true, false}) {
+        SCOPED_TRACE(returned ? "reopened as the same device" : "opened as usual");
+        StrictNode lost;
+        StrictNode back;
+        Outcome outcome;
+        PosixComPort port;
+        port.SetSettings(settingsFor(lost.slavePath()));
+        port.Device().SetDriverQueue(&lost);
+        port.Open();
+        lost.readOnly(5);
+        send(port, 1, outcome);
+        ASSERT_EQ(outcome.errors, std::vector<std::string>{"Write timed out (5 of 9 bytes written)"});
+        port.Device().SetDriverQueue(nullptr);
+        lost.hangUp();
+        port.ReadArrived();
+        ASSERT_FALSE(port.Connected()) << "the loss closed the port";
+
+        port.SetSettings(settingsFor(back.slavePath()));
+        if (returned)
+            port.OpenReturned();
+        else
+            port.Open();
+        send(port, 2, outcome);
+        send(port, 3, outcome);
+        port.Close();
+        back.settle();
+        EXPECT_EQ(back.accepted(), (std::vector<std::string>{lineFor(2), lineFor(3)}));
+        EXPECT_EQ(back.rejected(), returned ? std::vector<std::string>{"!\r\n"} : std::vector<std::string>{})
+            << "the guard before the first line after the return alone";
+    }
 }
 
 } // namespace

@@ -2,16 +2,14 @@
 // ports the test registers (in HARDWARE\DEVICEMAP\SERIALCOMM, as serial drivers register
 // them) and a Ports-class device with a friendly name, as Device Manager shows one.
 #include "AsciiText.h"
+#include "PortDevices.h"
 #include "PortRows.h"
 #include "RegisteredPorts.h"
 #include "SerialPorts.h"
 
 #include <gtest/gtest.h>
 
-#include <initguid.h>
 #include <windows.h>
-#include <devguid.h>
-#include <setupapi.h>
 
 #include <algorithm>
 
@@ -22,30 +20,14 @@ namespace {
 class PortDevice
 {
 public:
-    PortDevice(const wchar_t *instance, const wchar_t *portName, const std::wstring &friendlyName)
+    PortDevice(const wchar_t *instance, const wchar_t *portName, const std::wstring &friendlyName) : m_portName(portName)
     {
-        m_devices = SetupDiCreateDeviceInfoList(&GUID_DEVCLASS_PORTS, nullptr);
-        m_device.cbSize = sizeof m_device;
-        EXPECT_TRUE(SetupDiCreateDeviceInfoW(m_devices, instance, &GUID_DEVCLASS_PORTS, nullptr, nullptr, 0, &m_device));
-        EXPECT_TRUE(SetupDiRegisterDeviceInfo(m_devices, &m_device, 0, nullptr, nullptr, nullptr));
-        EXPECT_TRUE(SetupDiSetDeviceRegistryPropertyW(m_devices, &m_device, SPDRP_FRIENDLYNAME,
-                                                      reinterpret_cast<const BYTE *>(friendlyName.c_str()),
-                                                      DWORD((friendlyName.size() + 1) * sizeof(wchar_t))));
-        const HKEY key = SetupDiCreateDevRegKeyW(m_devices, &m_device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, nullptr, nullptr);
-        EXPECT_NE(key, INVALID_HANDLE_VALUE);
-        RegSetValueExW(key, L"PortName", 0, REG_SZ, reinterpret_cast<const BYTE *>(portName),
-                       DWORD((wcslen(portName) + 1) * sizeof(wchar_t)));
-        RegCloseKey(key);
+        EXPECT_TRUE(PortDevices::Plug(instance, portName, friendlyName));
     }
-    ~PortDevice()
-    {
-        SetupDiRemoveDevice(m_devices, &m_device);
-        SetupDiDestroyDeviceInfoList(m_devices);
-    }
+    ~PortDevice() { PortDevices::Unplug(m_portName); }
 
 private:
-    HDEVINFO m_devices;
-    SP_DEVINFO_DATA m_device{};
+    std::wstring m_portName;
 };
 
 TEST(SerialPorts, EveryRegisteredPortIsListedWithItsFriendlyNameAndBecomesOneRowSortedAsText)

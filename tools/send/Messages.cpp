@@ -21,9 +21,12 @@ void noteResult(int result)
     }
 }
 
+// Pushed out at once: Windows's C library buffers standard error into a pipe, and a
+// script reads what a wait is waiting for while it waits.
 void printLine(const std::string &text)
 {
     noteResult(std::fputs((Printable(text) + '\n').c_str(), stderr));
+    noteResult(std::fflush(stderr));
 }
 
 std::string linePrefix(int lineNumber)

@@ -54,6 +54,18 @@ void PortLine::Send(std::string_view line)
     m_port.WriteCommandLine(line);
 }
 
+bool PortLine::Lost()
+{
+    m_port.ReadArrived();
+    return m_lost.has_value();
+}
+
+void PortLine::Reopen()
+{
+    m_port.OpenReturned();
+    m_lost.reset();
+}
+
 void PortLine::Close()
 {
     m_port.ReadArrived();

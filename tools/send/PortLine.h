@@ -28,6 +28,12 @@ public:
     // Lets the port go after its last bytes are out. Throws EComPort.
     void Close();
 
+    // Whether the device has gone (what the node sent meanwhile is read and dropped).
+    bool Lost();
+    // Opens the device again once it is back, with the same settings; a line the loss cut
+    // stays guarded. Throws EComPort.
+    void Reopen();
+
     std::string portName() const { return m_port.Settings().Port; }
 
 private:

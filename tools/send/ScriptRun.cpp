@@ -2,6 +2,7 @@
 
 #include "CommandWords.h"
 #include "Messages.h"
+#include "PortWait.h"
 
 #include "EComPort.h"
 
@@ -10,13 +11,22 @@
 
 namespace Send {
 
-int SendLine(const LineSink &sink, std::string_view line, const std::string &portName, int lineNumber)
+int SendLine(const LineSink &sink, std::string_view line, const std::string &portName, int lineNumber,
+             bool *cutByLoss)
 {
     try {
         sink(line);
         return AllSent;
+    } catch (const EPortWaitEnded &e) {
+        if (e.stopped())
+            return SendFailed;
+        ReportError(e.message(), lineNumber);
+        Tell(e.detail());
+        return WaitRanOut;
     } catch (const EComPort &e) {
         ReportPortError(e, portName, lineNumber);
+        if (cutByLoss)
+            *cutByLoss = dynamic_cast<const ELineCutByLoss *>(&e) != nullptr;
         return SendFailed;
     }
 }
@@ -75,7 +85,13 @@ int RunScript(ScriptLines &input, const SendOptions &options, const LineSink &si
         if (sentBefore && options.delayMs > 0 && !options.dryRun && !stop.Pause(options.delayMs))
             break;
         sentBefore = true;
-        if (SendLine(sink, line, portName, input.lineNumber()) != AllSent && failed(SendFailed))
+        bool cutByLoss = false;
+        const int sent = SendLine(sink, line, portName, input.lineNumber(), &cutByLoss);
+        if (sent == WaitRanOut) {
+            status = std::max(status, sent);
+            break;
+        }
+        if (sent != AllSent && failed(SendFailed) && !cutByLoss)
             break;
         if (stop.Requested())
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EComPort.h"
 #include "ScriptInput.h"
 #include "SendOptions.h"
 
@@ -13,8 +14,19 @@ namespace Send {
 // when the line could not be sent whole.
 using LineSink = std::function<void(std::string_view line)>;
 
-// Sends one line; says what went wrong and returns SendFailed, or AllSent.
-int SendLine(const LineSink &sink, std::string_view line, const std::string &portName, int lineNumber = 0);
+// What a sink raises when its device went away during the line: the line is not sent
+// again (part of it may have reached the node), and the script goes on after it once the
+// device is back (orvane-send --wait).
+class ELineCutByLoss : public EComPort
+{
+public:
+    explicit ELineCutByLoss(const EComPort &cut) : EComPort(cut) {}
+};
+
+// Sends one line; says what went wrong and returns SendFailed (WaitRanOut when a wait for
+// the port ran out), or AllSent. cutByLoss, when given, tells a line the device's loss cut.
+int SendLine(const LineSink &sink, std::string_view line, const std::string &portName, int lineNumber = 0,
+             bool *cutByLoss = nullptr);
 
 // Sends the script's lines in order until its end, the first line that cannot be sent
 // (every line with keepGoing), a failed write to the output or a stop. Returns the exit

@@ -8,6 +8,7 @@ namespace Send {
 namespace {
 
 constexpr int MaxDelayMs = 3600 * 1000;
+constexpr int MaxWaitSeconds = 24 * 3600;
 
 // A choice named as the settings file names it, without regard to letter case.
 std::string checkChoice(Settings::Choice choice, const std::string &text)
@@ -65,6 +66,8 @@ std::string ParseArguments(const std::vector<std::string> &args, SendOptions &o)
             o.dryRun = true;
         } else if (arg == "--keep-going") {
             o.keepGoing = true;
+        } else if (arg == "--log") {
+            o.log = true;
         } else {
             // The others take a value, as "--name value" or "--name=value".
             std::string name = arg;
@@ -77,7 +80,7 @@ std::string ParseArguments(const std::vector<std::string> &args, SendOptions &o)
             for (const ValueOption &option : LineOptions)
                 if (name == option.name)
                     line = &option;
-            if (!line && name != "--delay")
+            if (!line && name != "--delay" && name != "--wait")
                 return "unknown option '" + arg + "'";
             if (!value) {
                 if (i + 1 == args.size())
@@ -88,6 +91,13 @@ std::string ParseArguments(const std::vector<std::string> &args, SendOptions &o)
                 if (const std::string wrong = line->check(*value); !wrong.empty())
                     return name + " " + wrong;
                 o.line.*(line->field) = *value;
+                continue;
+            }
+            if (name == "--wait") {
+                int32_t seconds = 0;
+                if (!AsciiText::ParseInt32(*value, seconds) || seconds < 0 || seconds > MaxWaitSeconds)
+                    return "--wait " + *value + " (seconds, 0 to " + std::to_string(MaxWaitSeconds) + ")";
+                o.waitSeconds = seconds;
                 continue;
             }
             int32_t delay = 0;
@@ -125,13 +135,18 @@ its line end is not sent: the input may have been cut inside it.
   --flow-control F     none, hardware, software or custom (as configured)
   --delay MS           wait MS milliseconds between lines
   --keep-going         go on after a line that cannot be sent
+  --wait SECONDS       wait up to SECONDS for the port to appear; when its device
+                       is lost, for the same device to come back, then go on
+                       after the line the loss cut (never sent again)
+  --log                print a line for each command sent: the local time to the
+                       millisecond, the port and the line
   --dry-run            print each line's bytes, escaped; opens nothing
   -h, --help           show this text and end
   -V, --version        show the version and end
 
 The stored settings are read, never written. Exit status: 0 when every line
 was sent, 1 when one could not be (the port included), 2 for bad arguments or
-a bad line.
+a bad line, 3 when a wait for the port ran out.
 )usage";
 }
 

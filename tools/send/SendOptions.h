@@ -7,7 +7,7 @@
 // What orvane-send is asked to do, read from its arguments.
 namespace Send {
 
-enum ExitStatus { AllSent = 0, SendFailed = 1, BadInput = 2 };
+enum ExitStatus { AllSent = 0, SendFailed = 1, BadInput = 2, WaitRanOut = 3 };
 
 // Line settings given on the command line; each one set replaces the stored one for this
 // run. Texts are those of the settings file, checked when the arguments are read.
@@ -26,6 +26,8 @@ struct SendOptions {
     bool dryRun = false;
     bool keepGoing = false;
     int delayMs = 0;
+    std::optional<int> waitSeconds; // --wait: for the port to appear, and to come back
+    bool log = false;               // --log: a timestamped line for each command sent
     bool help = false;
     bool version = false;
 };

@@ -6,6 +6,7 @@
 #include "PortHints.h"
 #include "PortLine.h"
 #include "ScriptRun.h"
+#include "SendLog.h"
 #include "SendOptions.h"
 
 #include <algorithm>
@@ -42,17 +43,33 @@ int run(const SendOptions &options, SendSystem &system, StopRequest &stop)
 
     std::unique_ptr<TComPort> comPort;
     std::unique_ptr<PortLine> port;
+    std::unique_ptr<DeviceWaits> waits;
+    std::unique_ptr<PortWait> portWait;
     LineSink sink = [](std::string_view line) { PrintOut(EscapedBytes(line) + '\n'); };
     if (!options.dryRun) {
         comPort = system.MakePort();
         port = std::make_unique<PortLine>(*comPort, options.line);
+        if (options.waitSeconds) {
+            waits = system.WatchDevices();
+            portWait = std::make_unique<PortWait>(*port, *waits, *options.waitSeconds);
+        }
         try {
-            port->Open();
+            portWait ? portWait->Open() : port->Open();
+        } catch (const EPortWaitEnded &e) {
+            if (e.stopped())
+                return SendFailed;
+            ReportError(e.message());
+            Tell(e.detail());
+            return WaitRanOut;
         } catch (const EComPort &e) {
             ReportPortError(e, port->portName());
             return SendFailed;
         }
-        sink = [&port](std::string_view line) { port->Send(line); };
+        sink = [&port, &portWait, &options](std::string_view line) {
+            portWait ? portWait->Send(line) : port->Send(line);
+            if (options.log)
+                LogSent(port->portName(), line);
+        };
     }
     const std::string portName = port ? port->portName() : std::string();
 

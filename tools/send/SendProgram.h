@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComPort.h"
+#include "PortWait.h"
 #include "ScriptInput.h"
 
 #include <memory>
@@ -31,6 +32,9 @@ public:
 
     // The script on standard input; a stop ends the wait for its next line.
     virtual std::unique_ptr<ScriptLines> StandardInput() = 0;
+
+    // This system's watch of its devices, for --wait; a stop ends a wait on it.
+    virtual std::unique_ptr<DeviceWaits> WatchDevices() = 0;
 };
 
 // The whole program after its arguments (argv without the program's name, as UTF-8):

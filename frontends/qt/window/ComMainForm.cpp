@@ -4,6 +4,7 @@
 #include "CommandTable.h"
 #include "ConnectionStatus.h"
 #include "DesignSize.h"
+#include "DeviceChanges.h"
 #include "ErrorBox.h"
 #include "HexEdits.h"
 #include "MainWindow.h"
@@ -13,6 +14,7 @@
 #include "PortSetup.h"
 #include "PortTroubles.h"
 #include "PosixComPort.h"
+#include "PosixDeviceWatch.h"
 #include "QtText.h"
 #include "QuitOnSignal.h"
 #include "ValueLengthGuard.h"
@@ -54,11 +56,14 @@ QString withKey(const QString &tip, const QKeySequence &key)
 
 } // namespace
 
-TfrmMain::TfrmMain(PosixComPort &port, QWidget *parent) : QMainWindow(parent), ComPort(&port)
+TfrmMain::TfrmMain(PosixComPort &port, QWidget *parent, PosixDeviceWatch *devices) : QMainWindow(parent), ComPort(&port)
 {
     setObjectName(QStringLiteral("frmMain"));
     createComponents();
-    m_behaviour = std::make_unique<MainWindow>(static_cast<WindowView &>(*this), port, PortAdvice{PortTroubleFor, ShortPortName});
+    m_behaviour = std::make_unique<MainWindow>(static_cast<WindowView &>(*this), port,
+                                               PortAdvice{PortTroubleFor, ShortPortName}, devices);
+    if (devices)
+        new TDeviceChanges(*devices, this);
     niAddress->setFocus();
     fitToScreen();
 }

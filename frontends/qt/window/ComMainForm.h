@@ -21,6 +21,7 @@ class QToolButton;
 class QVBoxLayout;
 class MainWindow;
 class PosixComPort;
+class PosixDeviceWatch;
 class TConnectionStatus;
 class TPortHintLabel;
 class THexEdit;
@@ -34,7 +35,9 @@ class TfrmMain : public QMainWindow, private WindowView
 
 public:
     // The port outlives the window.
-    explicit TfrmMain(PosixComPort &port, QWidget *parent = nullptr);
+    // devices: where a lost adapter is waited for, to be reopened when it is back (nullptr:
+    // a lost port stays closed until the port button). Both outlive the window.
+    explicit TfrmMain(PosixComPort &port, QWidget *parent = nullptr, PosixDeviceWatch *devices = nullptr);
     ~TfrmMain() override;
 
     QFrame *Panel1 = nullptr;

@@ -5,6 +5,7 @@
 #include "OrvaneVersion.h"
 #include "PlainPng.h"
 #include "PosixComPort.h"
+#include "PosixDeviceWatch.h"
 #include "QuitOnSignal.h"
 
 #include <QApplication>
@@ -51,8 +52,9 @@ int main(int argc, char *argv[])
     QuitOnSignal quitOnSignal;
     IdleCaret idleCaret;
 
-    PosixComPort port; // before the window, which closes it as it goes
-    TfrmMain frmMain(port);
+    PosixDeviceWatch devices; // before the window, which waits on it for a lost adapter
+    PosixComPort port;        // before the window, which closes it as it goes
+    TfrmMain frmMain(port, nullptr, &devices);
     frmMain.show();
     return QApplication::exec();
 }

@@ -76,7 +76,7 @@ void Place(HWND window, const RECT &r)
 
 } // namespace
 
-TfrmMain::TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts)
+TfrmMain::TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts, DeviceWatch *devices)
     : m_instance(instance), m_port(port), m_listPorts(std::move(listPorts))
 {
     static const ATOM registered = [instance] {
@@ -96,7 +96,7 @@ TfrmMain::TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts)
     createComponents();
     m_sendPresses = std::make_unique<SendPresses>(m_window, btnSend);
     m_behaviour = std::make_unique<MainWindow>(static_cast<WindowView &>(*this), port,
-                                               PortAdvice{PortTroubleFor, ShortPortName});
+                                               PortAdvice{PortTroubleFor, ShortPortName}, devices);
     // The address field has the focus, its text selected, as on entering it from the keyboard.
     SetFocus(niAddress->Handle());
     SendMessageW(niAddress->Handle(), EM_SETSEL, 0, -1);

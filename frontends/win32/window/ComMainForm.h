@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class DeviceWatch;
 class MainWindow;
 class SendPresses;
 class StatusArea;
@@ -46,7 +47,10 @@ public:
     // went: the port reads them on the window's thread.
     static constexpr UINT PortArrivalMessage = WM_APP + 1;
 
-    TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts);
+    // devices: where a lost adapter is waited for, to be reopened when it is back (nullptr:
+    // a lost port stays closed until the port button); it outlives the window and is made
+    // on its thread, whose messages it is told by.
+    TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts, DeviceWatch *devices = nullptr);
     ~TfrmMain();
     TfrmMain(const TfrmMain &) = delete;
     TfrmMain &operator=(const TfrmMain &) = delete;

@@ -5,14 +5,15 @@
 #include <commctrl.h>
 #include <objbase.h>
 
-int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts, const std::function<void(HWND)> &made)
+int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts, const std::function<void(HWND)> &made,
+              DeviceWatch *devices)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int code = 0;
     {
-        TfrmMain form(instance, port, std::move(listPorts));
+        TfrmMain form(instance, port, std::move(listPorts), devices);
         struct Told {
             const std::function<void(HWND)> &made;
             ~Told()

@@ -22,13 +22,11 @@ std::vector<std::string> NodeLog::Lines() const
     std::vector<std::string> lines;
     std::ifstream log(m_path, std::ios::binary);
     std::string line;
-    bool first = true;
     while (std::getline(log, line)) {
         if (log.eof())
             break; // a line still being written
-        if (!first) // the first names the pseudo-terminal
+        if (!line.starts_with("/dev/")) // each node's first names its pseudo-terminal
             lines.push_back(line);
-        first = false;
     }
     return lines;
 }

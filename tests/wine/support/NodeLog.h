@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-// The simulated node's report, as node-sim-run hands it to a Windows test program: a line
-// for each line the node received, "node 10: LED brightness (B) = 200 (0xC8)" or
+// The simulated node's report, as node-sim-run (or replug-run, for each node in turn) hands
+// it to a Windows test program: a line for each line the node received, "node 10: LED brightness (B) = 200 (0xC8)" or
 // "rejected: 21 0D 0A (...)".
 class NodeLog
 {

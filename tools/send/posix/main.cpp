@@ -8,6 +8,7 @@
 #include "SendProgram.h"
 #include "StandardDescriptors.h"
 #include "StopSignals.h"
+#include "WatchedDevices.h"
 
 #include <cstring>
 #include <optional>
@@ -39,6 +40,8 @@ public:
     {
         return std::make_unique<InputLines>(STDIN_FILENO, *m_stopSignals);
     }
+
+    std::unique_ptr<DeviceWaits> WatchDevices() override { return std::make_unique<WatchedDevices>(*m_stopSignals); }
 
 private:
     std::optional<StopSignals> m_stopSignals;

@@ -5,6 +5,7 @@
 #include "PortTroubles.h"
 #include "SendProgram.h"
 #include "StdinLines.h"
+#include "WatchedDevices.h"
 #include "WideText.h"
 #include "WindowsComPort.h"
 
@@ -29,6 +30,8 @@ public:
     std::unique_ptr<TComPort> MakePort() override { return std::make_unique<WindowsComPort>(); }
 
     std::unique_ptr<ScriptLines> StandardInput() override { return std::make_unique<StdinLines>(*m_stop); }
+
+    std::unique_ptr<DeviceWaits> WatchDevices() override { return std::make_unique<WatchedDevices>(*m_stop); }
 
 private:
     std::optional<ConsoleStop> m_stop;
