@@ -1,5 +1,6 @@
 #include "PosixDeviceWatch.h"
 
+#include "PathParts.h"
 #include "Termios.h"
 
 #include <sys/inotify.h>
@@ -14,20 +15,6 @@ namespace {
 // group after making it, so it may not open before).
 constexpr uint32_t FolderEvents = IN_CREATE | IN_DELETE | IN_MOVED_TO | IN_MOVED_FROM | IN_ATTRIB | IN_DELETE_SELF
                                   | IN_MOVE_SELF | IN_ONLYDIR;
-
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isFolder(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 } // namespace
 
@@ -50,7 +37,7 @@ DeviceIdentity PosixDeviceWatch::IdentityOf(const std::string &portName) const
 void PosixDeviceWatch::Watch(const std::string &portName)
 {
     Stop();
-    m_watched = {folderOf(Termios::DevicePath(portName)), m_folders.byId};
+    m_watched = {PathParts::FolderOf(Termios::DevicePath(portName)), m_folders.byId};
     watchFolders();
 }
 
@@ -70,8 +57,8 @@ void PosixDeviceWatch::watchFolders()
     // Adding a folder watched already changes nothing; the kernel drops the watch of one
     // that goes away by itself.
     for (std::string folder : m_watched) {
-        while (!isFolder(folder) && folder != "/" && folder != ".")
-            folder = folderOf(folder);
+        while (!PathParts::IsFolder(folder) && folder != "/" && folder != ".")
+            folder = PathParts::FolderOf(folder);
         if (const int watch = ::inotify_add_watch(m_fd, folder.c_str(), FolderEvents); watch >= 0)
             m_watches.insert(watch);
     }

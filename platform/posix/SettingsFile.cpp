@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "PathParts.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,29 +17,15 @@ namespace SettingsFile {
 
 namespace {
 
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isFolder(const std::string &path)
-{
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Makes the folder and those above it that are missing, as mkdir -p does.
 bool makeFolder(const std::string &folder)
 {
-    if (isFolder(folder))
+    if (PathParts::IsFolder(folder))
         return true;
-    const std::string parent = folderOf(folder);
+    const std::string parent = PathParts::FolderOf(folder);
     if (parent == folder || !makeFolder(parent))
         return false;
-    return (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) && isFolder(folder);
+    return (::mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) && PathParts::IsFolder(folder);
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)
@@ -122,7 +110,7 @@ bool renameInto(const std::string &from, const std::string &to)
         return false;
     }
     // The rename itself reaches the disk with its folder.
-    if (const int folder = ::open(folderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+    if (const int folder = ::open(PathParts::FolderOf(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
         ::fsync(folder);
         ::close(folder);
     }
@@ -160,7 +148,7 @@ Read ReadNow(const std::string &path)
 bool FindStoreTarget(const std::string &path, StoreTarget &target)
 {
     target = StoreTarget();
-    if (!makeFolder(folderOf(path)))
+    if (!makeFolder(PathParts::FolderOf(path)))
         return false;
     struct stat seen;
     if (::lstat(path.c_str(), &seen) != 0) {
@@ -233,7 +221,7 @@ bool KeepDamagedCopy(const StoreTarget &target)
 
 bool Replace(const StoreTarget &target, const std::string &contents)
 {
-    const std::string folder = folderOf(target.path);
+    const std::string folder = PathParts::FolderOf(target.path);
     const std::string name = target.path.substr(folder == "." ? 0 : folder.size() + 1);
     std::string newName;
     // A new settings file takes the user's umask; a replaced one keeps its mode and group.
