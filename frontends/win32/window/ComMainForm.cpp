@@ -136,13 +136,10 @@ void TfrmMain::createComponents()
     SpeedButton::Attach(btnStartStop);
 
     Label1 = control(WC_STATICW, L"Node Address", SS_LEFT | SS_NOPREFIX, IdAddressLabel);
+    // As made, the field is the window's: hexadecimal, no range, not validated (HexField's
+    // own defaults; each setter would write the text again). The behaviour sets the address.
     niAddress = std::make_unique<THexEdit>(
         control(WC_EDITW, L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, IdAddress, WS_EX_CLIENTEDGE));
-    niAddress->setNumBase(ebHex);
-    niAddress->setMinValue(0);
-    niAddress->setMaxValue(0);
-    niAddress->setValidate(false);
-    niAddress->setValue(0);
 
     rgCommand = control(WC_BUTTONW, L"Command", BS_GROUPBOX | WS_GROUP, IdCommandGroup);
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
@@ -223,7 +220,8 @@ void TfrmMain::applyFont(UINT dpi)
 {
     auto font = std::make_unique<UiFont>(dpi);
     for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
+        if (child != m_status->Bar()) // the status area gives its bar and labels the font
+            SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
     m_status->SetFont(*font);
     m_font = std::move(font); // the old font goes once no control uses it
     m_laidOut = {};
