@@ -10,6 +10,7 @@
 #include <setupapi.h>
 
 #include <map>
+#include <type_traits>
 
 namespace SerialPorts {
 
@@ -26,11 +27,45 @@ struct CaseInsensitiveLess {
 
 using FriendlyNames = std::map<std::string, std::string, CaseInsensitiveLess>;
 
-std::wstring deviceText(HDEVINFO devices, SP_DEVINFO_DATA &device)
+// SetupAPI, loaded the first time the list is read rather than at the program's start: only
+// the setup dialog's port list needs it, and loading it would delay the window's first paint.
+struct SetupApi {
+    decltype(&SetupDiGetClassDevsW) GetClassDevs = nullptr;
+    decltype(&SetupDiEnumDeviceInfo) EnumDeviceInfo = nullptr;
+    decltype(&SetupDiOpenDevRegKey) OpenDevRegKey = nullptr;
+    decltype(&SetupDiGetDeviceRegistryPropertyW) GetDeviceRegistryProperty = nullptr;
+    decltype(&SetupDiDestroyDeviceInfoList) DestroyDeviceInfoList = nullptr;
+
+    // Null when the DLL or one of its functions is missing.
+    static const SetupApi *Loaded()
+    {
+        static const SetupApi api = [] {
+            SetupApi a;
+            const HMODULE dll = LoadLibraryW(L"setupapi.dll"); // kept until the program ends
+            if (!dll)
+                return a;
+            auto get = [dll](auto &function, const char *name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    reinterpret_cast<void *>(GetProcAddress(dll, name)));
+            };
+            get(a.GetClassDevs, "SetupDiGetClassDevsW");
+            get(a.EnumDeviceInfo, "SetupDiEnumDeviceInfo");
+            get(a.OpenDevRegKey, "SetupDiOpenDevRegKey");
+            get(a.GetDeviceRegistryProperty, "SetupDiGetDeviceRegistryPropertyW");
+            get(a.DestroyDeviceInfoList, "SetupDiDestroyDeviceInfoList");
+            return a;
+        }();
+        const bool whole = api.GetClassDevs && api.EnumDeviceInfo && api.OpenDevRegKey && api.GetDeviceRegistryProperty
+                           && api.DestroyDeviceInfoList;
+        return whole ? &api : nullptr;
+    }
+};
+
+std::wstring deviceText(const SetupApi &setup, HDEVINFO devices, SP_DEVINFO_DATA &device)
 {
     wchar_t text[256] = {};
     DWORD type = 0;
-    if (!SetupDiGetDeviceRegistryPropertyW(devices, &device, SPDRP_FRIENDLYNAME, &type, reinterpret_cast<BYTE *>(text),
+    if (!setup.GetDeviceRegistryProperty(devices, &device, SPDRP_FRIENDLYNAME, &type, reinterpret_cast<BYTE *>(text),
                                            sizeof text - sizeof(wchar_t), nullptr)
         || type != REG_SZ)
         return {};
@@ -42,23 +77,26 @@ std::wstring deviceText(HDEVINFO devices, SP_DEVINFO_DATA &device)
 FriendlyNames friendlyNames()
 {
     FriendlyNames names;
-    const HDEVINFO devices = SetupDiGetClassDevsW(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
+    const SetupApi *setup = SetupApi::Loaded();
+    if (!setup)
+        return names;
+    const HDEVINFO devices = setup->GetClassDevs(&GUID_DEVCLASS_PORTS, nullptr, nullptr, DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return names;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD index = 0; SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
-        const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
+    for (DWORD index = 0; setup->EnumDeviceInfo(devices, index, &device); ++index) {
+        const HKEY key = setup->OpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
         if (key == INVALID_HANDLE_VALUE)
             continue;
         RegistryValue portName;
         const bool named = Registry::ReadValue(key, L"PortName", portName) == ERROR_SUCCESS && portName.type == REG_SZ;
         RegCloseKey(key);
-        const std::wstring friendly = named ? deviceText(devices, device) : std::wstring();
+        const std::wstring friendly = named ? deviceText(*setup, devices, device) : std::wstring();
         if (!friendly.empty())
             names.emplace(WideText::ToUtf8(Registry::TextOf(portName)), WideText::ToUtf8(friendly));
     }
-    SetupDiDestroyDeviceInfoList(devices);
+    setup->DestroyDeviceInfoList(devices);
     return names;
 }
 

@@ -33,6 +33,9 @@ constexpr DWORD WindowStyle = WS_OVERLAPPEDWINDOW;
 // The accelerators' commands, apart from the controls' identifiers.
 enum KeyCommand { KeyPort = 1001, KeySettings = 1002, KeyQuit = 1003 };
 
+// The timer that completes the start once the window is first painted.
+constexpr UINT_PTR StartTimer = 1;
+
 // Every caption the port button takes; it is as wide as the longest, so it never jumps.
 const std::vector<const wchar_t *> PortCaptions = [] {
     static std::vector<std::wstring> wide;
@@ -102,6 +105,8 @@ TfrmMain::TfrmMain(HINSTANCE instance, TComPort &port, PortLister listPorts, Dev
     SendMessageW(niAddress->Handle(), EM_SETSEL, 0, -1);
     m_focusWhenInactive = niAddress->Handle();
     placeAtStart();
+    // A timer's message comes only when nothing is left to paint: after the first paint.
+    SetTimer(m_window, StartTimer, 0, nullptr);
 }
 
 TfrmMain::~TfrmMain()
@@ -131,13 +136,10 @@ void TfrmMain::createComponents()
     SpeedButton::Attach(btnStartStop);
 
     Label1 = control(WC_STATICW, L"Node Address", SS_LEFT | SS_NOPREFIX, IdAddressLabel);
+    // As made, the field is the window's: hexadecimal, no range, not validated (HexField's
+    // own defaults; each setter would write the text again). The behaviour sets the address.
     niAddress = std::make_unique<THexEdit>(
         control(WC_EDITW, L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, IdAddress, WS_EX_CLIENTEDGE));
-    niAddress->setNumBase(ebHex);
-    niAddress->setMinValue(0);
-    niAddress->setMaxValue(0);
-    niAddress->setValidate(false);
-    niAddress->setValue(0);
 
     rgCommand = control(WC_BUTTONW, L"Command", BS_GROUPBOX | WS_GROUP, IdCommandGroup);
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
@@ -164,7 +166,20 @@ void TfrmMain::createComponents()
                     {FCONTROL | FVIRTKEY, 'Q', KeyQuit}};
     m_keys = CreateAcceleratorTableW(keys, int(std::size(keys)));
 
-    // The buttons' tips name their keys; the connection line's has the port's whole name.
+    applyFont(UiFont::DpiOf(m_window));
+}
+
+void TfrmMain::CompleteStart()
+{
+    if (m_tips)
+        return;
+    createTips();
+    m_status->ConnectLiveRegion();
+}
+
+// The buttons' tips name their keys; the connection line's has the port's whole name.
+void TfrmMain::createTips()
+{
     m_tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, 0, 0,
                              0, 0, m_window, nullptr, m_instance, nullptr);
     auto tip = [this](HWND owner, HWND tool, const wchar_t *text) {
@@ -178,9 +193,7 @@ void TfrmMain::createComponents()
     };
     tip(m_window, btpPortSetting, L"Choose the port and its line settings (Ctrl+P)");
     tip(m_window, btnStartStop, L"Open or close the port (Ctrl+O)");
-    tip(m_status->Bar(), m_status->ConnectionLabel(), L"");
-
-    applyFont(UiFont::DpiOf(m_window));
+    tip(m_status->Bar(), m_status->ConnectionLabel(), m_connectionTip.c_str()); // as shown by now
 }
 
 int TfrmMain::CommandIndex() const
@@ -207,7 +220,8 @@ void TfrmMain::applyFont(UINT dpi)
 {
     auto font = std::make_unique<UiFont>(dpi);
     for (HWND child = GetWindow(m_window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
+        if (child != m_status->Bar()) // the status area gives its bar and labels the font
+            SendMessageW(child, WM_SETFONT, WPARAM(font->Handle()), FALSE);
     m_status->SetFont(*font);
     m_font = std::move(font); // the old font goes once no control uses it
     m_laidOut = {};
@@ -446,6 +460,12 @@ LRESULT TfrmMain::handle(UINT message, WPARAM wParam, LPARAM lParam)
         relayout(); // where the size stayed, no WM_SIZE came
         return 0;
     }
+    case WM_TIMER:
+        if (wParam == StartTimer) {
+            KillTimer(m_window, StartTimer);
+            CompleteStart();
+        }
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(m_window, &paint);
@@ -513,7 +533,8 @@ void TfrmMain::ShowConnection(const std::string &shown, const std::string &whole
     info.hwnd = m_status->Bar();
     info.uId = UINT_PTR(m_status->ConnectionLabel());
     info.lpszText = const_cast<wchar_t *>(m_connectionTip.c_str());
-    SendMessageW(m_tips, TTM_UPDATETIPTEXTW, 0, LPARAM(&info));
+    if (m_tips) // else made with it
+        SendMessageW(m_tips, TTM_UPDATETIPTEXTW, 0, LPARAM(&info));
     relayout();
 }
 

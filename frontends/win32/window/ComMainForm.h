@@ -57,6 +57,11 @@ public:
 
     HWND Handle() const { return m_window; }
 
+    // What the first paint does not need, made after it (the window asks itself once nothing
+    // is left to paint): the tool tips, and the status made a live region for the screen
+    // readers. Done once; a test that shows the window without its message loop calls it.
+    void CompleteStart();
+
     // The window's keys, before the message is dispatched: the dropped presses of Send,
     // the accelerators, then the dialog keys (Tab, arrows, Enter). True when it was taken.
     bool PreTranslate(MSG &msg);
@@ -80,6 +85,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createComponents();
+    void createTips();
     HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
     void applyFont(UINT dpi);
     MainLayout::Needs layoutNeeds() const;
@@ -115,7 +121,7 @@ private:
     HWND m_window = nullptr;
     std::unique_ptr<UiFont> m_font;
     HACCEL m_keys = nullptr;
-    HWND m_tips = nullptr;
+    HWND m_tips = nullptr; // made by CompleteStart
     HWND m_focusWhenInactive = nullptr;
     RECT m_topPanel{}, m_lowerPanel{};
     SIZE m_minimum{}; // the client area the last layout needed

@@ -4,6 +4,8 @@
 
 #include <oleacc.h>
 
+#include <type_traits>
+
 namespace {
 
 // UI Automation's LiveSetting property, as IAccPropServices takes it; mingw-w64 10 lacks it.
@@ -14,19 +16,59 @@ constexpr LONG Polite = 1; // LiveSetting: spoken after what the reader is sayin
 constexpr DWORD EVENT_OBJECT_LIVEREGIONCHANGED = 0x8019;
 #endif
 
+// COM, from ole32 loaded when the region is connected: loading it at the program's start
+// would delay the window's first paint, which no reader needs it for.
+struct Ole {
+    decltype(&CoInitializeEx) InitializeEx = nullptr;
+    decltype(&CoUninitialize) Uninitialize = nullptr;
+    decltype(&CoCreateInstance) CreateInstance = nullptr;
+
+    // Null when the DLL or one of its functions is missing.
+    static const Ole *Loaded()
+    {
+        static const Ole ole = [] {
+            Ole o;
+            if (const HMODULE dll = LoadLibraryW(L"ole32.dll")) { // kept until the program ends
+                auto get = [dll](auto &function, const char *name) {
+                    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                        reinterpret_cast<void *>(GetProcAddress(dll, name)));
+                };
+                get(o.InitializeEx, "CoInitializeEx");
+                get(o.Uninitialize, "CoUninitialize");
+                get(o.CreateInstance, "CoCreateInstance");
+            }
+            return o;
+        }();
+        return ole.InitializeEx && ole.Uninitialize && ole.CreateInstance ? &ole : nullptr;
+    }
+};
+
 } // namespace
 
-LiveRegion::LiveRegion(HWND label) : m_label(label)
+LiveRegion::LiveRegion(HWND label) : m_label(label) {}
+
+void LiveRegion::Connect()
 {
-    // COM is started by the program; without it there is no reader to tell.
-    if (FAILED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
-                                reinterpret_cast<void **>(&m_services))))
+    if (m_connected)
         return;
-    VARIANT setting;
-    VariantInit(&setting);
+    m_connected = true;
+    const Ole *ole = Ole::Loaded();
+    if (!ole)
+        return;
+    // The window's thread is a single-threaded apartment, as a window's must be; one already
+    // started there (by a test) is joined, and left once more.
+    m_apartment = SUCCEEDED(ole->InitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (FAILED(ole->CreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER, IID_IAccPropServices,
+                                   reinterpret_cast<void **>(&m_services)))) {
+        m_services = nullptr;
+        return;
+    }
+    VARIANT setting{}; // VT_EMPTY, as VariantInit leaves it
     setting.vt = VT_I4;
     setting.lVal = Polite;
     m_liveSetting = m_services->SetHwndProp(m_label, DWORD(OBJID_CLIENT), CHILDID_SELF, LiveSettingProperty, setting);
+    if (!m_name.empty()) // what was announced before: a reader asking now hears it
+        m_services->SetHwndPropStr(m_label, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, m_name.c_str());
 }
 
 LiveRegion::~LiveRegion()
@@ -38,10 +80,13 @@ LiveRegion::~LiveRegion()
         }
         m_services->Release();
     }
+    if (m_apartment)
+        Ole::Loaded()->Uninitialize();
 }
 
 void LiveRegion::Announce(const std::wstring &name)
 {
+    m_name = name;
     if (m_services)
         m_services->SetHwndPropStr(m_label, DWORD(OBJID_CLIENT), CHILDID_SELF, PROPID_ACC_NAME, name.c_str());
     NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, m_label, OBJID_CLIENT, CHILDID_SELF);

@@ -11,10 +11,16 @@
 class LiveRegion
 {
 public:
+    // Not yet heard: Connect makes it a live region once the window is shown.
     explicit LiveRegion(HWND label);
     ~LiveRegion();
     LiveRegion(const LiveRegion &) = delete;
     LiveRegion &operator=(const LiveRegion &) = delete;
+
+    // Marks the control a live region with the screen readers' services (COM's, started on
+    // this thread for as long as the region lives); once, later calls do nothing. Without
+    // COM or the services, only the change is told.
+    void Connect();
 
     // Makes the name heard: set it, then tell the readers the region changed. Said even when
     // it is the same as before (a second "Command sent" is news too).
@@ -28,4 +34,7 @@ private:
     HWND m_label;
     struct IAccPropServices *m_services = nullptr;
     HRESULT m_liveSetting = E_FAIL;
+    std::wstring m_name; // the last announced, given to the services when they come
+    bool m_connected = false;
+    bool m_apartment = false; // Connect started COM on this thread, to end with the region
 };

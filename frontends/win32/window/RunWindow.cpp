@@ -3,14 +3,12 @@
 #include "ComMainForm.h"
 
 #include <commctrl.h>
-#include <objbase.h>
 
 int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts, const std::function<void(HWND)> &made,
               DeviceWatch *devices)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     int code = 0;
     {
         TfrmMain form(instance, port, std::move(listPorts), devices);
@@ -34,7 +32,5 @@ int RunWindow(HINSTANCE instance, TComPort &port, PortLister listPorts, const st
         }
         code = int(msg.wParam);
     }
-    if (SUCCEEDED(com))
-        CoUninitialize();
     return code;
 }

@@ -38,6 +38,8 @@ public:
     HWND TextLabel() const { return m_text; }
     HWND ConnectionLabel() const { return m_connection; }
     const LiveRegion &Live() const { return *m_live; }
+    // The status becomes a live region for the screen readers (LiveRegion::Connect).
+    void ConnectLiveRegion() { m_live->Connect(); }
 
 private:
     void showLines();

@@ -36,8 +36,6 @@ class WindowLayoutTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // As the program does (RunWindow): the screen readers' services need COM.
-        com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         // The port the test's rule maps to the simulated node, where there is one.
         wchar_t name[16] = L"";
         if (GetEnvironmentVariableW(L"ORVANE_OPEN_PORT", name, 16) > 0)
@@ -53,6 +51,18 @@ protected:
         form = std::make_unique<TfrmMain>(GetModuleHandleW(nullptr), *port, [] { return std::vector<PortListing>{}; });
         ShowWindow(form->Handle(), SW_SHOWNORMAL);
         Settle();
+        AwaitStartCompleted();
+    }
+
+    // Once painted, the window completes its start by itself (its timer): the status is made
+    // a live region then, COM started by the region.
+    void AwaitStartCompleted()
+    {
+        const DWORD until = GetTickCount() + 5000;
+        while (form->Status().Live().LiveSettingResult() == E_FAIL && GetTickCount() < until) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            Settle();
+        }
     }
 
     void TearDown() override
@@ -60,8 +70,6 @@ protected:
         form.reset();
         port.reset();
         Settle();
-        if (SUCCEEDED(com))
-            CoUninitialize();
     }
 
     HWND Item(int id) const { return GetDlgItem(form->Handle(), id); }
@@ -76,7 +84,6 @@ protected:
         Settle();
     }
 
-    HRESULT com = E_FAIL;
     std::string openPort;
     MemoryStore store;
     NoCutLines cutLines;
