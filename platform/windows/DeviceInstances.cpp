@@ -2,13 +2,13 @@
 
 #include "AsciiText.h"
 #include "RegistryKey.h"
+#include "SetupApi.h"
 #include "WideText.h"
 #include "Win32CommDevice.h"
 
 #include <initguid.h>
 #include <windows.h>
 #include <devguid.h>
-#include <setupapi.h>
 #include <cfgmgr32.h>
 #include <winioctl.h>
 
@@ -18,20 +18,20 @@ namespace DeviceInstances {
 
 namespace {
 
-std::wstring deviceText(HDEVINFO devices, SP_DEVINFO_DATA &device, DWORD property)
+std::wstring deviceText(const SetupApi &setup, HDEVINFO devices, SP_DEVINFO_DATA &device, DWORD property)
 {
     wchar_t text[256] = {};
     DWORD type = 0;
-    if (!SetupDiGetDeviceRegistryPropertyW(devices, &device, property, &type, reinterpret_cast<BYTE *>(text),
+    if (!setup.GetDeviceRegistryProperty(devices, &device, property, &type, reinterpret_cast<BYTE *>(text),
                                            sizeof text - sizeof(wchar_t), nullptr)
         || type != REG_SZ)
         return {};
     return text;
 }
 
-bool namedSo(HDEVINFO devices, SP_DEVINFO_DATA &device, const std::string &name)
+bool namedSo(const SetupApi &setup, HDEVINFO devices, SP_DEVINFO_DATA &device, const std::string &name)
 {
-    const HKEY key = SetupDiOpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
+    const HKEY key = setup.OpenDevRegKey(devices, &device, DICS_FLAG_GLOBAL, 0, DIREG_DEV, KEY_QUERY_VALUE);
     if (key == INVALID_HANDLE_VALUE)
         return false;
     RegistryValue portName;
@@ -43,20 +43,23 @@ bool namedSo(HDEVINFO devices, SP_DEVINFO_DATA &device, const std::string &name)
 // The present device of these (a class, or an interface's devices) that the name is of.
 std::optional<DeviceIdentity> instanceAmong(const GUID &guid, DWORD flags, const std::string &name)
 {
-    const HDEVINFO devices = SetupDiGetClassDevsW(&guid, nullptr, nullptr, flags | DIGCF_PRESENT);
+    const SetupApi *setup = SetupApi::Loaded();
+    if (!setup)
+        return std::nullopt;
+    const HDEVINFO devices = setup->GetClassDevs(&guid, nullptr, nullptr, flags | DIGCF_PRESENT);
     if (devices == INVALID_HANDLE_VALUE)
         return std::nullopt;
     std::optional<DeviceIdentity> found;
     SP_DEVINFO_DATA device{};
     device.cbSize = sizeof device;
-    for (DWORD index = 0; !found && SetupDiEnumDeviceInfo(devices, index, &device); ++index) {
+    for (DWORD index = 0; !found && setup->EnumDeviceInfo(devices, index, &device); ++index) {
         wchar_t instance[MAX_DEVICE_ID_LEN + 1] = {};
-        if (!namedSo(devices, device, name)
-            || !SetupDiGetDeviceInstanceIdW(devices, &device, instance, MAX_DEVICE_ID_LEN, nullptr))
+        if (!namedSo(*setup, devices, device, name)
+            || !setup->GetDeviceInstanceId(devices, &device, instance, MAX_DEVICE_ID_LEN, nullptr))
             continue;
         // A friendly name names the port too: "USB Serial Port (COM7)".
-        std::string words = WideText::ToUtf8(deviceText(devices, device, SPDRP_FRIENDLYNAME));
-        if (const std::wstring description = deviceText(devices, device, SPDRP_DEVICEDESC);
+        std::string words = WideText::ToUtf8(deviceText(*setup, devices, device, SPDRP_FRIENDLYNAME));
+        if (const std::wstring description = deviceText(*setup, devices, device, SPDRP_DEVICEDESC);
             words.empty() && !description.empty())
             words = WideText::ToUtf8(description) + " (" + name + ")";
         // Instance IDs are compared without regard to case, as Windows does.
@@ -65,7 +68,7 @@ std::optional<DeviceIdentity> instanceAmong(const GUID &guid, DWORD flags, const
             c = AsciiText::Upper(c);
         found = DeviceIdentity{"instance:" + key, words.empty() ? name : words};
     }
-    SetupDiDestroyDeviceInfoList(devices);
+    setup->DestroyDeviceInfoList(devices);
     return found;
 }
 

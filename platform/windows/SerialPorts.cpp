@@ -2,15 +2,14 @@
 
 #include "AsciiText.h"
 #include "RegistryKey.h"
+#include "SetupApi.h"
 #include "WideText.h"
 
 #include <initguid.h>
 #include <windows.h>
 #include <devguid.h>
-#include <setupapi.h>
 
 #include <map>
-#include <type_traits>
 
 namespace SerialPorts {
 
@@ -26,40 +25,6 @@ struct CaseInsensitiveLess {
 };
 
 using FriendlyNames = std::map<std::string, std::string, CaseInsensitiveLess>;
-
-// SetupAPI, loaded the first time the list is read rather than at the program's start: only
-// the setup dialog's port list needs it, and loading it would delay the window's first paint.
-struct SetupApi {
-    decltype(&SetupDiGetClassDevsW) GetClassDevs = nullptr;
-    decltype(&SetupDiEnumDeviceInfo) EnumDeviceInfo = nullptr;
-    decltype(&SetupDiOpenDevRegKey) OpenDevRegKey = nullptr;
-    decltype(&SetupDiGetDeviceRegistryPropertyW) GetDeviceRegistryProperty = nullptr;
-    decltype(&SetupDiDestroyDeviceInfoList) DestroyDeviceInfoList = nullptr;
-
-    // Null when the DLL or one of its functions is missing.
-    static const SetupApi *Loaded()
-    {
-        static const SetupApi api = [] {
-            SetupApi a;
-            const HMODULE dll = LoadLibraryW(L"setupapi.dll"); // kept until the program ends
-            if (!dll)
-                return a;
-            auto get = [dll](auto &function, const char *name) {
-                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                    reinterpret_cast<void *>(GetProcAddress(dll, name)));
-            };
-            get(a.GetClassDevs, "SetupDiGetClassDevsW");
-            get(a.EnumDeviceInfo, "SetupDiEnumDeviceInfo");
-            get(a.OpenDevRegKey, "SetupDiOpenDevRegKey");
-            get(a.GetDeviceRegistryProperty, "SetupDiGetDeviceRegistryPropertyW");
-            get(a.DestroyDeviceInfoList, "SetupDiDestroyDeviceInfoList");
-            return a;
-        }();
-        const bool whole = api.GetClassDevs && api.EnumDeviceInfo && api.OpenDevRegKey && api.GetDeviceRegistryProperty
-                           && api.DestroyDeviceInfoList;
-        return whole ? &api : nullptr;
-    }
-};
 
 std::wstring deviceText(const SetupApi &setup, HDEVINFO devices, SP_DEVINFO_DATA &device)
 {

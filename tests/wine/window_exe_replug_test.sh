@@ -13,7 +13,7 @@ fixture=$1 run=$2 exe=$3 probe=$4 arrival=$5 node_sim=$6
 command -v xdotool >/dev/null || { echo "no xdotool (scripts/setup --windows installs it)"; exit 77; }
 title='Orvane motor control software'
 key='HKCU\Software\Tarvelle\Orvane'
-port=COM43
+port=COM44 # a number of its own: window_list_test maps COM43 in the same prefix
 work=$(mktemp -d)
 pid="" node=""
 cleanup() {
