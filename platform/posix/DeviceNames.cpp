@@ -3,11 +3,13 @@
 #include "Termios.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
-#include <fstream>
 #include <memory>
 
 namespace DeviceNames {
@@ -33,12 +35,21 @@ std::string byIdLinkTo(dev_t device, const std::string &folder)
     return found;
 }
 
+// A sysfs attribute's first line ("" when it cannot be read). Plain read(): an ifstream would
+// link the locale machinery into orvane-send, tripling its size for one line of text.
 std::string firstLineOf(const std::string &path)
 {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return {};
+    char bytes[512];
+    ssize_t n;
+    do
+        n = ::read(fd, bytes, sizeof bytes);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    const std::string text(bytes, n > 0 ? static_cast<std::size_t>(n) : 0);
+    return text.substr(0, text.find('\n'));
 }
 
 // "maker product, serial number S" of the USB device the tty belongs to, as its sysfs
