@@ -214,13 +214,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: send_exe_test ORVANE_SEND_EXE COMn\n");
         return 2;
     }
-    // A path of the build (a Linux one) is reached through Wine's drive Z:.
-    std::string program = argv[1];
-    if (program.starts_with('/')) {
-        std::replace(program.begin(), program.end(), '/', '\\');
-        program = "Z:" + program;
-    }
-    SendExe = WideText::FromUtf8(program);
+    SendExe = WinePath(argv[1]);
     PortName = argv[2];
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "WideText.h"
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 
@@ -168,4 +169,13 @@ ChildResult RunToEnd(const std::wstring &program, const std::vector<std::string>
     run.CloseInput();
     const int status = run.Wait(ms);
     return {status, run.Out(), run.Err()};
+}
+
+std::wstring WinePath(std::string path)
+{
+    if (path.starts_with('/')) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        path = "Z:" + path;
+    }
+    return WideText::FromUtf8(path);
 }

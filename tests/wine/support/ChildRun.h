@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// A program's path as Wine reaches it: a path of the build (a Linux one) through drive Z:.
+std::wstring WinePath(std::string path);
+
 // A program run as a script runner runs it: its standard input a pipe the test writes to,
 // its output and errors gathered as they come. It gets a console of its own, which the
 // test can press Ctrl+C in, without a window: under Wine one would show on the display the
