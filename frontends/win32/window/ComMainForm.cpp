@@ -47,6 +47,16 @@ const std::vector<const wchar_t *> PortCaptions = [] {
     return captions;
 }();
 
+const wchar_t *const AddressLabelText = L"Node Address";
+const wchar_t *const ValueLabelText = L"Value";
+
+const std::vector<std::wstring> CommandCaptions = [] {
+    std::vector<std::wstring> captions;
+    for (std::string_view name : Commands::CommandNames)
+        captions.push_back(WideText::FromUtf8(name));
+    return captions;
+}();
+
 // The value box holds what a value can be, and refuses a longer text whole.
 class ValueLength : public GuardedEdit::Rule
 {
@@ -62,6 +72,12 @@ std::wstring WindowText(HWND window)
     std::wstring text(size_t(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(size_t(GetWindowTextW(window, text.data(), int(text.size()))));
     return text;
+}
+
+// The client area the window was drawn with, at the font's DPI.
+SIZE DesignClient(const UiFont &f)
+{
+    return {f.Design(337), f.Design(446)};
 }
 
 SIZE Extent(const RECT &r)
@@ -119,54 +135,64 @@ TfrmMain::~TfrmMain()
         DestroyAcceleratorTable(m_keys);
 }
 
-HWND TfrmMain::control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle)
+HWND TfrmMain::control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, const RECT &at, DWORD exStyle)
 {
-    return CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, m_window,
-                           HMENU(INT_PTR(id)), m_instance, nullptr);
+    const HWND made = CreateWindowExW(exStyle, cls, text, WS_CHILD | style, at.left, at.top, at.right - at.left,
+                                      at.bottom - at.top, m_window, HMENU(INT_PTR(id)), m_instance, nullptr);
+    SendMessageW(made, WM_SETFONT, WPARAM(m_font->Handle()), FALSE);
+    return made;
 }
 
 // Made in the order of the window's tab order, each field right after its label, so a
 // screen reader names it by the label: address, the command group's checked item, the
 // value, Send. The port buttons act on a click or their key and never take the focus.
+// Each is made where it goes at the drawn size and in its font: under Wine, moving a
+// control after costs about what making it did.
 void TfrmMain::createComponents()
 {
-    btpPortSetting = control(WC_BUTTONW, L"Port Settings", BS_PUSHBUTTON, IdPortSettings);
-    btnStartStop = control(WC_BUTTONW, L"", BS_PUSHBUTTON, IdStartStop);
+    m_font = std::make_unique<UiFont>(UiFont::DpiOf(m_window));
+    MainLayout l = MainLayout::For(*m_font, layoutNeeds(), DesignClient(*m_font));
+    btpPortSetting = control(WC_BUTTONW, L"Port Settings", WS_VISIBLE | BS_PUSHBUTTON, IdPortSettings, l.portSettings);
+    btnStartStop = control(WC_BUTTONW, L"", WS_VISIBLE | BS_PUSHBUTTON, IdStartStop, l.startStop);
     SpeedButton::Attach(btpPortSetting);
     SpeedButton::Attach(btnStartStop);
 
-    Label1 = control(WC_STATICW, L"Node Address", SS_LEFT | SS_NOPREFIX, IdAddressLabel);
+    Label1 = control(WC_STATICW, AddressLabelText, WS_VISIBLE | SS_LEFT | SS_NOPREFIX, IdAddressLabel, l.addressLabel);
     // As made, the field is the window's: hexadecimal, no range, not validated (HexField's
     // own defaults; each setter would write the text again). The behaviour sets the address.
-    niAddress = std::make_unique<THexEdit>(
-        control(WC_EDITW, L"", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, IdAddress, WS_EX_CLIENTEDGE));
+    niAddress = std::make_unique<THexEdit>(control(WC_EDITW, L"", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL,
+                                                   IdAddress, l.address, WS_EX_CLIENTEDGE));
 
-    rgCommand = control(WC_BUTTONW, L"Command", BS_GROUPBOX | WS_GROUP, IdCommandGroup);
+    rgCommand = control(WC_BUTTONW, L"Command", WS_VISIBLE | BS_GROUPBOX | WS_GROUP, IdCommandGroup, l.commandGroup);
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
-        rgCommandItems[row] = control(WC_BUTTONW, WideText::FromUtf8(Commands::CommandNames[row]).c_str(),
-                                      BS_AUTORADIOBUTTON | (row == 0 ? WS_GROUP : 0), IdFirstCommand + int(row));
+        rgCommandItems[row] = control(WC_BUTTONW, CommandCaptions[row].c_str(),
+                                      WS_VISIBLE | BS_AUTORADIOBUTTON | (row == 0 ? WS_GROUP : 0),
+                                      IdFirstCommand + int(row), l.commandItems[row]);
 
-    Label2 = control(WC_STATICW, L"Value", SS_LEFT | SS_NOPREFIX | WS_GROUP, IdValueLabel);
-    cbValues = control(WC_COMBOBOXW, L"", WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdValues);
+    Label2 = control(WC_STATICW, ValueLabelText, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, IdValueLabel,
+                     l.valueLabel);
+    cbValues = control(WC_COMBOBOXW, L"", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                       IdValues, l.valuesWindow);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(cbValues, &info);
     m_valueRule = std::make_unique<ValueLength>();
     m_valueEdit = std::make_unique<GuardedEdit>(info.hwndItem, *m_valueRule);
 
-    btnSend = control(WC_BUTTONW, L"Send", WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IdSend);
+    // What lies under the value row is placed by the field's height the box has now.
+    l = MainLayout::For(*m_font, layoutNeeds(), DesignClient(*m_font));
+    btnSend = control(WC_BUTTONW, L"Send", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, IdSend, l.send);
 
-    // What a port error means, under the command area: a sentence or two of its own.
-    StatusHint = control(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, IdHint);
-    ShowWindow(StatusHint, SW_HIDE);
+    // What a port error means, under the command area: a sentence or two of its own,
+    // shown and placed by the layout once there is a hint.
+    StatusHint = control(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX | WS_GROUP, IdHint, {});
     m_status = std::make_unique<StatusArea>(m_window, IdStatusBar, IdStatusText, IdConnection);
+    m_status->SetFont(*m_font);
 
     ACCEL keys[] = {{FCONTROL | FVIRTKEY, 'O', KeyPort},
                     {FCONTROL | FVIRTKEY, 'P', KeySettings},
                     {FCONTROL | FVIRTKEY, 'Q', KeyQuit}};
     m_keys = CreateAcceleratorTableW(keys, int(std::size(keys)));
-
-    applyFont(UiFont::DpiOf(m_window));
 }
 
 void TfrmMain::CompleteStart()
@@ -238,27 +264,30 @@ MainLayout::Needs TfrmMain::layoutNeeds() const
         return SIZE{std::max(f.Design(designWidth), text + 2 * std::max(f.Pixels96(10), 2 * f.AverageCharWidth())),
                     std::max(f.Design(designHeight), f.TextHeight() + f.Pixels96(10))};
     };
-    auto label = [&f](HWND l) {
-        return SIZE{f.TextWidth(WindowText(l)) + f.Pixels96(2), std::max(f.LineHeight(), f.Design(16))};
+    auto label = [&f](const wchar_t *text) {
+        return SIZE{f.TextWidth(text) + f.Pixels96(2), std::max(f.LineHeight(), f.Design(16))};
     };
     MainLayout::Needs n;
     n.portSettings = button({L"Port Settings"}, 97, 33);
     n.startStop = button({std::begin(PortCaptions), std::end(PortCaptions)}, 105, 33);
     n.portSettings.cy = n.startStop.cy = std::max(n.portSettings.cy, n.startStop.cy);
-    n.addressLabel = label(Label1);
-    n.valueLabel = label(Label2);
+    n.addressLabel = label(AddressLabelText);
+    n.valueLabel = label(ValueLabelText);
     n.address = {std::max(f.Design(105), f.TextWidth(L"FFFFFFFF") + f.Pixels96(12)),
                  std::max(f.Design(24), f.TextHeight() + 2 * UiFont::MetricAt(SM_CYEDGE, f.Dpi()) + f.Pixels96(4))};
     const int check = std::max(UiFont::MetricAt(SM_CXMENUCHECK, f.Dpi()), f.Pixels96(13));
     n.commandItemHeight = std::max(f.LineHeight(), check) + f.Pixels96(2);
     int items = 0;
-    for (HWND item : rgCommandItems)
-        items = std::max(items, check + f.Pixels96(6) + f.TextWidth(WindowText(item)) + f.Pixels96(4));
+    for (const std::wstring &caption : CommandCaptions)
+        items = std::max(items, check + f.Pixels96(6) + f.TextWidth(caption) + f.Pixels96(4));
     n.commandGroup = {std::max({f.Design(273), items + 2 * f.Pixels96(10), f.TextWidth(L"Command") + f.Pixels96(16)}),
                       std::max(f.Design(193), f.LineHeight() + f.Pixels96(4) + 6 * n.commandItemHeight + f.Pixels96(8))};
+    // The box's field as the box sets it for the font; until it is made, the address
+    // field's height, which places what lies above and beside it all the same.
+    n.valuesHeight = n.address.cy;
     RECT combo;
-    GetWindowRect(cbValues, &combo);
-    n.valuesHeight = combo.bottom - combo.top;
+    if (cbValues && GetWindowRect(cbValues, &combo))
+        n.valuesHeight = combo.bottom - combo.top;
     n.valuesMinWidth = std::max(f.Design(145), f.TextWidth(L"-2147483648") + UiFont::MetricAt(SM_CXVSCROLL, f.Dpi()) + f.Pixels96(8));
     n.send = button({L"Send"}, 107, 33);
     const UiFont *font = m_font.get();
@@ -268,7 +297,7 @@ MainLayout::Needs TfrmMain::layoutNeeds() const
         const auto lines = TextWrap::Lines(m_hint, width - 2 * font->Pixels96(4), [font](std::wstring_view t) { return font->TextWidth(t); });
         return int(lines.size()) * font->LineHeight() + 2 * font->Pixels96(2);
     };
-    n.statusHeight = [this](int width) { return m_status->Fit(width); };
+    n.statusHeight = [this](int width) { return m_status ? m_status->Fit(width) : 0; };
     return n;
 }
 
@@ -311,8 +340,7 @@ void TfrmMain::place(const MainLayout &l)
     for (size_t row = 0; row < rgCommandItems.size(); ++row)
         Place(rgCommandItems[row], l.commandItems[row]);
     Place(Label2, l.valueLabel);
-    // The combo box's window is its field and the dropped list under it.
-    Place(cbValues, {l.values.left, l.values.top, l.values.right, l.values.bottom + 9 * f.LineHeight()});
+    Place(cbValues, l.valuesWindow);
     Place(btnSend, l.send);
     if (!m_hint.empty()) {
         const int inner = l.hint.right - l.hint.left - 2 * f.Pixels96(4);
@@ -322,23 +350,30 @@ void TfrmMain::place(const MainLayout &l)
                            l.hint.bottom - f.Pixels96(2)});
     }
     ShowWindow(StatusHint, m_hint.empty() ? SW_HIDE : SW_SHOWNA);
+    placeStatus(l);
+    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+// The status area, at the bottom; and what the window keeps of the layout.
+void TfrmMain::placeStatus(const MainLayout &l)
+{
     m_status->Place(l.status.left, l.status.top, l.status.right - l.status.left, l.status.bottom - l.status.top);
     m_minimum = l.minimum;
     m_topPanel = l.topPanel;
     m_lowerPanel = l.lowerPanel;
     m_laidOut = {l.status.right, l.status.bottom};
-    RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 // The window was drawn as 343 x 480 at (302, 329) at 120 dpi; the client area is laid out
 // from the font, larger where the text needs it, and the frame goes there when the whole of
-// it is on the screen, else in the middle of the screen. Laid out once, before it is shown:
-// the WM_SIZE of the move and of the first show find it laid out at that size.
+// it is on the screen, else in the middle of the screen. The controls were made in their
+// places; the status area takes its own at the bottom. The WM_SIZE of the move and of the
+// first show find the window laid out at that size.
 void TfrmMain::placeAtStart()
 {
     const UiFont &f = *m_font;
-    const MainLayout l = MainLayout::For(f, layoutNeeds(), {f.Design(337), f.Design(446)});
-    place(l);
+    const MainLayout l = MainLayout::For(f, layoutNeeds(), DesignClient(f));
+    placeStatus(l);
     const RECT frame = UiFont::FrameFor({0, 0, l.status.right, l.status.bottom}, WindowStyle, WS_EX_CONTROLPARENT, f.Dpi());
     const POINT drawn{f.Design(302), f.Design(329)};
     const POINT at = WindowPosition(WorkAreaAt(drawn), drawn, Extent(frame));

@@ -86,11 +86,12 @@ private:
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void createComponents();
     void createTips();
-    HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, DWORD exStyle = 0);
+    HWND control(const wchar_t *cls, const wchar_t *text, DWORD style, int id, const RECT &at, DWORD exStyle = 0);
     void applyFont(UINT dpi);
     MainLayout::Needs layoutNeeds() const;
     void relayout();
     void place(const MainLayout &layout);
+    void placeStatus(const MainLayout &layout);
     void placeAtStart();
     bool valueListKey(const MSG &msg);
     void followCommandFocus();

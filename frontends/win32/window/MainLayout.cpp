@@ -53,6 +53,7 @@ MainLayout MainLayout::For(const UiFont &f, const Needs &n, SIZE client)
     y += n.valueLabel.cy;
     l.send = At(width - margin - n.send.cx, y, n.send.cx, n.send.cy);
     l.values = At(margin, y, l.send.left - f.Design(21) - margin, n.valuesHeight);
+    l.valuesWindow = At(margin, y, l.values.right - margin, n.address.cy + 9 * f.LineHeight());
     y += std::max(n.valuesHeight, int(n.send.cy)) + f.Design(16);
 
     const int inset = f.Pixels96(4);

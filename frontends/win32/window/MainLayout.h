@@ -33,6 +33,10 @@ struct MainLayout {
     RECT commandGroup{};
     std::array<RECT, 6> commandItems{};
     RECT valueLabel{}, values{}, send{};
+    // The value box's window: a field as high as the address field and nine lines of
+    // dropped list under it (the box then gives its field the height the font needs). It
+    // needs no height the box gives, so the box is made there before it is asked.
+    RECT valuesWindow{};
     RECT hint{}; // empty without a hint
     RECT status{};
     // The smallest client area that holds everything, at the width laid out.
