@@ -237,7 +237,9 @@ void TfrmMain::followCommandFocus()
     for (HWND item : rgCommandItems) {
         const bool checked = SendMessageW(item, BM_GETCHECK, 0, 0) == BST_CHECKED;
         const LONG style = GetWindowLongW(item, GWL_STYLE);
-        SetWindowLongW(item, GWL_STYLE, checked ? style | WS_TABSTOP : style & ~WS_TABSTOP);
+        const LONG wanted = checked ? style | WS_TABSTOP : style & ~WS_TABSTOP;
+        if (wanted != style)
+            SetWindowLongW(item, GWL_STYLE, wanted);
     }
 }
 
@@ -592,8 +594,12 @@ int TfrmMain::CheckedCommand() const { return CommandIndex(); }
 
 void TfrmMain::CheckCommand(int row)
 {
-    for (size_t r = 0; r < rgCommandItems.size(); ++r)
-        SendMessageW(rgCommandItems[r], BM_SETCHECK, int(r) == row ? BST_CHECKED : BST_UNCHECKED, 0);
+    // Only the items whose state changes are told (under Wine each costs a server call).
+    for (size_t r = 0; r < rgCommandItems.size(); ++r) {
+        const WPARAM state = int(r) == row ? BST_CHECKED : BST_UNCHECKED;
+        if (WPARAM(SendMessageW(rgCommandItems[r], BM_GETCHECK, 0, 0)) != state)
+            SendMessageW(rgCommandItems[r], BM_SETCHECK, state, 0);
+    }
     followCommandFocus();
 }
 
