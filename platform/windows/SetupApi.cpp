@@ -1,27 +1,21 @@
 #include "SetupApi.h"
 
-#include <type_traits>
+#include "LateDll.h"
+
+#include <optional>
 
 const SetupApi *SetupApi::Loaded()
 {
-    static const SetupApi api = [] {
+    static const std::optional<SetupApi> api = []() -> std::optional<SetupApi> {
+        const LateDll dll(L"setupapi.dll");
         SetupApi a;
-        const HMODULE dll = LoadLibraryW(L"setupapi.dll"); // kept until the program ends
-        if (!dll)
-            return a;
-        auto get = [dll](auto &function, const char *name) {
-            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                reinterpret_cast<void *>(GetProcAddress(dll, name)));
-        };
-        get(a.GetClassDevs, "SetupDiGetClassDevsW");
-        get(a.EnumDeviceInfo, "SetupDiEnumDeviceInfo");
-        get(a.OpenDevRegKey, "SetupDiOpenDevRegKey");
-        get(a.GetDeviceRegistryProperty, "SetupDiGetDeviceRegistryPropertyW");
-        get(a.GetDeviceInstanceId, "SetupDiGetDeviceInstanceIdW");
-        get(a.DestroyDeviceInfoList, "SetupDiDestroyDeviceInfoList");
-        return a;
+        const bool whole = dll.Get(a.GetClassDevs, "SetupDiGetClassDevsW")
+                           && dll.Get(a.EnumDeviceInfo, "SetupDiEnumDeviceInfo")
+                           && dll.Get(a.OpenDevRegKey, "SetupDiOpenDevRegKey")
+                           && dll.Get(a.GetDeviceRegistryProperty, "SetupDiGetDeviceRegistryPropertyW")
+                           && dll.Get(a.GetDeviceInstanceId, "SetupDiGetDeviceInstanceIdW")
+                           && dll.Get(a.DestroyDeviceInfoList, "SetupDiDestroyDeviceInfoList");
+        return whole ? std::optional(a) : std::nullopt;
     }();
-    const bool whole = api.GetClassDevs && api.EnumDeviceInfo && api.OpenDevRegKey && api.GetDeviceRegistryProperty
-                       && api.GetDeviceInstanceId && api.DestroyDeviceInfoList;
-    return whole ? &api : nullptr;
+    return api ? &*api : nullptr;
 }

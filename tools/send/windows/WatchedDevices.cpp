@@ -1,5 +1,7 @@
 #include "WatchedDevices.h"
 
+#include "DeviceMessages.h"
+
 #include <chrono>
 
 namespace Send {
@@ -11,10 +13,11 @@ DeviceWaits::Wake WatchedDevices::WaitForChange(int timeoutMs)
     bool changed = false;
     const auto noting = m_watch.Changed.Subscribe([&changed] { changed = true; });
     const HANDLE stop = m_stop.Event();
+    const DeviceMessages *user = DeviceMessages::Loaded(); // the watch's window is served here
     for (;;) {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&message);
+        while (user && user->TakeMessage(&message, nullptr, 0, 0, PM_REMOVE))
+            user->Dispatch(&message);
         if (m_stop.Requested())
             return Wake::Stopped;
         if (changed)
@@ -22,7 +25,10 @@ DeviceWaits::Wake WatchedDevices::WaitForChange(int timeoutMs)
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return Wake::TimedOut;
-        MsgWaitForMultipleObjects(1, &stop, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+        if (user)
+            user->WaitForObjectsOrMessages(1, &stop, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+        else
+            WaitForSingleObject(stop, static_cast<DWORD>(left));
     }
 }
 
