@@ -1,10 +1,12 @@
 #include "LiveRegion.h"
 
+#include "LateDll.h"
+
 #include <initguid.h> // the GUIDs below and oleacc's are defined in this file
 
 #include <oleacc.h>
 
-#include <type_traits>
+#include <optional>
 
 namespace {
 
@@ -26,20 +28,14 @@ struct Ole {
     // Null when the DLL or one of its functions is missing.
     static const Ole *Loaded()
     {
-        static const Ole ole = [] {
+        static const std::optional<Ole> ole = []() -> std::optional<Ole> {
+            const LateDll dll(L"ole32.dll");
             Ole o;
-            if (const HMODULE dll = LoadLibraryW(L"ole32.dll")) { // kept until the program ends
-                auto get = [dll](auto &function, const char *name) {
-                    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                        reinterpret_cast<void *>(GetProcAddress(dll, name)));
-                };
-                get(o.InitializeEx, "CoInitializeEx");
-                get(o.Uninitialize, "CoUninitialize");
-                get(o.CreateInstance, "CoCreateInstance");
-            }
-            return o;
+            const bool whole = dll.Get(o.InitializeEx, "CoInitializeEx") && dll.Get(o.Uninitialize, "CoUninitialize")
+                               && dll.Get(o.CreateInstance, "CoCreateInstance");
+            return whole ? std::optional(o) : std::nullopt;
         }();
-        return ole.InitializeEx && ole.Uninitialize && ole.CreateInstance ? &ole : nullptr;
+        return ole ? &*ole : nullptr;
     }
 };
 
