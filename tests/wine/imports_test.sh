@@ -28,5 +28,5 @@ while [ $# -gt 0 ]; do
   done < <("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
   unwanted=""
 done
-[ $status -ne 0 ] || echo "$count exes import system DLLs only, and none one it loads when wanted"
+[ $status -ne 0 ] || echo "$count exes import system DLLs only, and none at start that it loads when wanted"
 exit $status
