@@ -9,7 +9,8 @@ const DeviceMessages *DeviceMessages::Loaded()
     static const std::optional<DeviceMessages> api = []() -> std::optional<DeviceMessages> {
         const LateDll dll(L"user32.dll");
         DeviceMessages a;
-        const bool whole = dll.Get(a.RegisterWindowClass, "RegisterClassExW") && dll.Get(a.DefaultWindowProc, "DefWindowProcW")
+        const bool whole = dll.Get(a.RegisterWindowClass, "RegisterClassExW")
+                           && dll.Get(a.DefaultWindowProc, "DefWindowProcW")
                            && dll.Get(a.MakeWindow, "CreateWindowExW") && dll.Get(a.RemoveWindow, "DestroyWindow")
                            && dll.Get(a.SetWindowData, "SetWindowLongPtrW")
                            && dll.Get(a.GetWindowData, "GetWindowLongPtrW")

@@ -171,8 +171,9 @@ void TfrmMain::createComponents()
 
     Label2 = control(WC_STATICW, ValueLabelText, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | WS_GROUP, IdValueLabel,
                      l.valueLabel);
-    cbValues = control(WC_COMBOBOXW, L"", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                       IdValues, l.valuesWindow);
+    cbValues = control(WC_COMBOBOXW, L"",
+                       WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, IdValues,
+                       l.valuesWindow);
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     GetComboBoxInfo(cbValues, &info);
