@@ -68,6 +68,9 @@ protected:
         driver.emplace(x.display().toStdString());
         window = driver->waitForWindow("Orvane motor control software");
         ASSERT_NE(window, 0u) << "the window did not show";
+        // Keys come once the window is drawn, as a user's do: under the sanitizers a Ctrl+O
+        // given the moment the window was mapped went unanswered now and then.
+        ASSERT_GE(driver->waitForPaint(window, 100, 10000), 0) << "the window was not drawn";
     }
 
     void TearDown() override
