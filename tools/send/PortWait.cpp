@@ -18,6 +18,17 @@ long long nowMs()
 
 } // namespace
 
+ChangeWait::ChangeWait(DeviceWatch &watch, int timeoutMs)
+    : m_deadline(nowMs() + timeoutMs), m_noting(watch.Changed.Subscribe([this] { m_changed = true; }))
+{
+}
+
+int ChangeWait::MillisecondsLeft() const
+{
+    const long long left = m_deadline - nowMs();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 PortWait::PortWait(PortLine &port, DeviceWaits &waits, int seconds) : m_port(port), m_waits(waits), m_seconds(seconds)
 {
 }

@@ -26,6 +26,24 @@ public:
     virtual Wake WaitForChange(int timeoutMs) = 0;
 };
 
+// One WaitForChange's time and what it heard: whether the watch told of a change while
+// it lasts, and the milliseconds left (0 once the time has passed).
+class ChangeWait
+{
+public:
+    ChangeWait(DeviceWatch &watch, int timeoutMs);
+    ChangeWait(const ChangeWait &) = delete;
+    ChangeWait &operator=(const ChangeWait &) = delete;
+
+    bool Changed() const { return m_changed; }
+    int MillisecondsLeft() const;
+
+private:
+    long long m_deadline; // steady clock, milliseconds
+    bool m_changed = false;
+    Notification<>::Subscription m_noting;
+};
+
 // The wait ended without the device: its time ran out (message, what the user reads after
 // "Error: ", and detail, on a line of its own) or a stop was asked for (no words).
 class EPortWaitEnded : public EOrvane

@@ -2,16 +2,11 @@
 
 #include "DeviceMessages.h"
 
-#include <chrono>
-
 namespace Send {
 
 DeviceWaits::Wake WatchedDevices::WaitForChange(int timeoutMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    bool changed = false;
-    const auto noting = m_watch.Changed.Subscribe([&changed] { changed = true; });
+    const ChangeWait wait(m_watch, timeoutMs);
     const HANDLE stop = m_stop.Event();
     const DeviceMessages *user = DeviceMessages::Loaded(); // the watch's window is served here
     for (;;) {
@@ -20,10 +15,10 @@ DeviceWaits::Wake WatchedDevices::WaitForChange(int timeoutMs)
             user->Dispatch(&message);
         if (m_stop.Requested())
             return Wake::Stopped;
-        if (changed)
+        if (wait.Changed())
             return Wake::Changed;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        const int left = wait.MillisecondsLeft();
+        if (left == 0)
             return Wake::TimedOut;
         if (user)
             user->WaitForObjectsOrMessages(1, &stop, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
